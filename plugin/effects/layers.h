@@ -1,0 +1,34 @@
+// The eight graphic layers. Each draws channel 0 in colours[0] and channel 1
+// in colours[1] (settings colours 0x00BBGGRR), only through the primitives.
+#pragma once
+#include <cstdint>
+
+#include "effects/effect_state.h"
+
+// Per-call values the render pass hands to every layer.
+struct LayerContext {
+    uint32_t* frame;
+    int32_t pitch;
+    int32_t width;   // FrameWidth
+    int32_t height;  // FrameHeight
+    int32_t colorShift;
+    float samplesPerColumn;  // 288 / FrameWidth
+    float heightScale;       // FrameHeight / 512
+};
+
+// waveform: 2 x 576 signed samples; peakLevels: 2 x 576 levels.
+void DrawBassSpin(const LayerContext& ctx, const uint8_t* peakLevels,
+                  const int32_t colours[2], int32_t bsMode, BassSpinState& state);
+void DrawOscStars(const LayerContext& ctx, const int8_t* waveform,
+                  const int32_t colours[2], StarsState& state);
+void DrawSolidScope(const LayerContext& ctx, const int8_t* waveform, const int32_t colours[2]);
+void DrawNormalScope(const LayerContext& ctx, const int8_t* waveform, const int32_t colours[2]);
+void DrawSolidAnalyzer(const LayerContext& ctx, const uint8_t* peakLevels, const int32_t colours[2]);
+void DrawLineAnalyzer(const LayerContext& ctx, const uint8_t* peakLevels, const int32_t colours[2]);
+void DrawFlowerScope(const LayerContext& ctx, const int8_t* waveform,
+                     const int32_t colours[2], int32_t flowComplex);
+void DrawSpectrumRadar(const LayerContext& ctx, const uint8_t* peakLevels,
+                       const int32_t colours[2], RadarState& state);
+
+// Bass strength 0..255 of one channel from its levels 0..5.
+int32_t BassLevel(const uint8_t* channelLevels);

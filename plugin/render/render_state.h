@@ -1,0 +1,25 @@
+// The render side's persistent data: one static instance in the plug-in,
+// fresh ones in tests and benchmarks.
+#pragma once
+#include <cstdint>
+
+#include "effects/effect_state.h"
+
+enum { PEAK_LEVEL_COUNT = 1152, FADE_TABLE_SIZE = 768 };
+
+struct RenderState {
+    uint8_t LevelTable[256];
+    uint8_t PeakLevels[PEAK_LEVEL_COUNT];
+    uint8_t FadeTable[FADE_TABLE_SIZE];  // blue 0..255, green 256..511, red 512..767
+    int32_t RefreshCounter;
+    uint32_t* FeedbackBuffer;  // FrameWidth x FrameHeight, packed; owned by the layout
+    int32_t TextHeight;
+    int32_t FrameWidth;
+    int32_t FrameHeight;
+    BassSpinState bassSpin;
+    StarsState stars;
+    RadarState radar;
+};
+
+// The state as it is when the library is loaded.
+RenderState InitialRenderState();

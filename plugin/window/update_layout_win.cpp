@@ -1,0 +1,4 @@
+#include "window/update_layout_win.h"
+
+// Placeholder until the docking layout lands.
+void UpdateLayout() {}

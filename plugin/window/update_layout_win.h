@@ -1,0 +1,5 @@
+#pragma once
+
+// Keeps the output window where the DockMode wants it and the surface,
+// FeedbackBuffer and TextHeight matching its size.
+void UpdateLayout();
