@@ -1,0 +1,49 @@
+#include "fft.h"
+
+#include <cmath>
+#include <utility>
+
+bool MakeFftPlan(FftPlan& plan, size_t size) {
+    plan = FftPlan();
+    if (size < 2 || (size & (size - 1)) != 0) return false;
+    plan.size = size;
+    plan.twiddles.resize(size / 2);
+    const double pi = 3.14159265358979323846;
+    for (size_t k = 0; k < size / 2; ++k) {
+        double angle = -2.0 * pi * static_cast<double>(k) / static_cast<double>(size);
+        plan.twiddles[k] = std::complex<double>(std::cos(angle), std::sin(angle));
+    }
+    int bits = 0;
+    while ((size_t(1) << bits) < size) ++bits;
+    plan.reversed.resize(size);
+    for (size_t i = 0; i < size; ++i) {
+        size_t r = 0;
+        for (int b = 0; b < bits; ++b)
+            if (i & (size_t(1) << b)) r |= size_t(1) << (bits - 1 - b);
+        plan.reversed[i] = r;
+    }
+    return true;
+}
+
+void TransformFft(const FftPlan& plan, std::complex<double>* data) {
+    const size_t n = plan.size;
+    for (size_t i = 0; i < n; ++i) {
+        size_t r = plan.reversed[i];
+        if (r > i) std::swap(data[i], data[r]);
+    }
+    for (size_t half = 1; half < n; half *= 2) {
+        const size_t stride = n / (2 * half);
+        for (size_t start = 0; start < n; start += 2 * half) {
+            for (size_t k = 0; k < half; ++k) {
+                // Written out: the library operator checks for NaN and
+                // infinity on every product.
+                const std::complex<double> w = plan.twiddles[k * stride];
+                const std::complex<double> x = data[start + k + half];
+                std::complex<double> t(w.real() * x.real() - w.imag() * x.imag(),
+                                       w.real() * x.imag() + w.imag() * x.real());
+                data[start + k + half] = data[start + k] - t;
+                data[start + k] += t;
+            }
+        }
+    }
+}
