@@ -1,9 +1,18 @@
 #include "render/post_process.h"
 
-// Placeholders until fade, blur and zoom are built.
-void BuildFadeTable(RenderState&, const VisSettings&) {}
-void PostProcessFrame(RenderState&, const VisSettings&, uint32_t*, int32_t, int32_t&) {}
-void ZoomFeedback(const RenderState&, uint32_t*, int32_t) {}
-void ClearFrame(const RenderState&, const VisSettings&, uint32_t*, int32_t) {}
-void BlurFrame(const RenderState&, uint32_t*, int32_t) {}
-void FadeFrame(const RenderState&, uint32_t*, int32_t) {}
+void PostProcessFrame(RenderState& state, const VisSettings& settings, uint32_t* frame,
+                      int32_t pitch, int32_t& colorShift) {
+    if (!frame || !FrameHasPixels(state.FrameWidth, state.FrameHeight, pitch)) return;
+    const int32_t fadeout = settings.Osc_Fadeout;
+    const int32_t fadeblur = settings.Osc_Fadeblur;
+    if (fadeout < 128 && fadeblur == 2) {
+        ZoomFeedback(state, frame, pitch);
+    } else if (fadeout >= 128) {
+        ClearFrame(state, settings, frame, pitch);
+        colorShift = 0;
+    } else if (fadeblur == 1) {
+        BlurFrame(state, frame, pitch);
+    } else if (fadeout != 0) {
+        FadeFrame(state, frame, pitch);
+    }
+}

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "effects/layers.h"
 #include "render/render_state.h"
 #include "settings/vis_settings.h"
 
@@ -13,7 +14,11 @@ enum RenderOutcome {
 
 // Steps 3 to 9 of a render call: ColorShift, peak levels, divider, null
 // frame, post-processing, per-frame factors, the eight layers in order.
-// FrameWidth/FrameHeight of the state give the frame size.
+// FrameWidth/FrameHeight of the state give the frame size; a frame with no
+// pixels (null, zero-sized, or pitch below the width) counts as null.
+// layerContext, when given, receives what the layers were handed on a drawn
+// call.
 RenderOutcome RenderFrame(RenderState& state, const VisSettings& settings,
                           const uint8_t* spectrum, const int8_t* waveform,
-                          uint32_t* frame, int32_t pitch);
+                          uint32_t* frame, int32_t pitch,
+                          LayerContext* layerContext = nullptr);
