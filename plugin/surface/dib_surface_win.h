@@ -12,6 +12,8 @@ public:
     void ApplyPalette(HDC dc) override;
     virtual void BuildPalette();  // slot 12
 
-private:
+protected:
+    void DeletePalette();
+
     HPALETTE palette;
 };

@@ -1,4 +1,111 @@
 #include "window/update_layout_win.h"
 
-// Placeholder until the docking layout lands.
-void UpdateLayout() {}
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#include "host/host_messages.h"
+#include "host/plugin_globals_win.h"
+#include "surface/dib_surface_win.h"
+#include "surface/full_screen_surface_win.h"
+
+namespace {
+
+// What the last pass applied besides LastPlacement: the window it placed
+// (a new run of the plug-in brings a new window) and whether it asked for
+// full screen (a switch of kind needs a new surface even at the same size).
+HWND placedWindow = nullptr;
+bool placedFullScreen = false;
+
+Placement TargetPlacement(const PluginGlobals& g, bool fullScreen) {
+    const int32_t dockMode = g.Settings.DockToBottom;
+    if (fullScreen) return FullScreenPlacement(dockMode);
+    if (g.DockHostWindow) {
+        RECT r{};
+        if (SendMessageA(g.DockHostWindow, DockRectQuery, reinterpret_cast<WPARAM>(&r), 0)) {
+            return Placement{r.right - r.left, r.bottom - r.top, r.left, r.top};
+        }
+    }
+    RECT main{};
+    GetWindowRect(g.HostWindow, &main);
+    return DockedPlacement(dockMode, main.left, main.top, main.right, main.bottom);
+}
+
+void PlaceWindow(HWND window, const Placement& p) {
+    SetWindowPos(window, nullptr, p.x, p.y, p.width, p.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Room for width x height pixels, zero-filled; null when it cannot be had.
+uint32_t* AllocateFeedbackBuffer(int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0) return static_cast<uint32_t*>(std::calloc(1, 4));
+    const uint64_t count = uint64_t(width) * uint64_t(height);
+    if (count > SIZE_MAX / 4) return nullptr;
+    return static_cast<uint32_t*>(std::calloc(size_t(count), 4));
+}
+
+void RecreateSurface(PluginGlobals& g, const Placement& target, bool fullScreen) {
+    if (CurrentSurface) {
+        delete CurrentSurface;
+        CurrentSurface = nullptr;
+    }
+    if (g.Render.FeedbackBuffer) {
+        std::free(g.Render.FeedbackBuffer);
+        g.Render.FeedbackBuffer = nullptr;
+    }
+    if (fullScreen) {
+        CurrentSurface = MakeFullScreenSurface(g.OutputWindow, target.width, target.height);
+        if (!CurrentSurface) {
+            // Exclusive mode may have stretched the window over the whole
+            // screen; the windowed frame keeps the mode's size.
+            PlaceWindow(g.OutputWindow, target);
+        }
+    }
+    if (!CurrentSurface) CurrentSurface = new (std::nothrow) DibSurface(g.OutputWindow, nullptr);
+    if (!CurrentSurface) return;
+
+    g.Render.TextHeight = 0;
+    if (HDC dc = CurrentSurface->GetDrawDC()) {
+        TEXTMETRICA metrics{};
+        if (GetTextMetricsA(dc, &metrics)) g.Render.TextHeight = metrics.tmHeight;
+        CurrentSurface->ReleaseDrawDC(dc);
+    }
+    g.Render.FeedbackBuffer =
+        AllocateFeedbackBuffer(CurrentSurface->Width(), CurrentSurface->Height());
+}
+
+}  // namespace
+
+void UpdateLayout() {
+    PluginGlobals& g = Plugin();
+    // A modal box inside a pass runs timer ticks; they must not start over.
+    if (g.LayoutBusy) return;
+    g.LayoutBusy = true;
+
+    const bool fullScreen = IsFullScreenMode(g.Settings.DockToBottom);
+    const Placement target = TargetPlacement(g, fullScreen);
+    const Placement& last = g.LastPlacement;
+    const bool newWindow = g.OutputWindow != placedWindow;
+
+    g.Render.FrameWidth = target.width;
+    g.Render.FrameHeight = target.height;
+
+    if (newWindow || target.width != last.width || target.height != last.height ||
+        target.x != last.x || target.y != last.y) {
+        PlaceWindow(g.OutputWindow, target);
+    }
+    if (newWindow || !CurrentSurface || fullScreen != placedFullScreen ||
+        target.width != last.width || target.height != last.height) {
+        RecreateSurface(g, target, fullScreen);
+    }
+    // The frame is what the surface holds: a window the system would not
+    // size as asked must not let the render pass write past the buffer.
+    if (CurrentSurface) {
+        g.Render.FrameWidth = CurrentSurface->Width();
+        g.Render.FrameHeight = CurrentSurface->Height();
+    }
+
+    g.LastPlacement = target;
+    placedWindow = g.OutputWindow;
+    placedFullScreen = fullScreen;
+    g.LayoutBusy = false;
+}
