@@ -1,0 +1,29 @@
+// Conversions the layers use to turn geometry into coordinates and indices.
+#pragma once
+#include <cstdint>
+
+// Truncates toward zero like a cast, but saturates far beyond any frame (and
+// maps NaN to 0), so a wild input cannot make the conversion undefined.
+inline int64_t TruncCoord(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 1073741824.0) return 1073741824;
+    if (v <= -1073741824.0) return -1073741824;
+    return static_cast<int64_t>(v);
+}
+
+// A sum of coordinates, brought back into the primitives' 32-bit range.
+inline int32_t Coord(int64_t v) {
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+// Truncates toward zero and keeps the result within 0..last.
+inline int32_t TruncIndex(double v, int32_t last) {
+    if (!(v > 0.0)) return 0;
+    if (v >= last) return last;
+    return static_cast<int32_t>(v);
+}
+
+// A waveform byte read as the offset sample, 0..255.
+inline int32_t OffsetSample(int8_t v) { return int32_t(v) + 128; }

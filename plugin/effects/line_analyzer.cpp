@@ -1,0 +1,25 @@
+#include "effects/layer_math.h"
+#include "effects/layers.h"
+#include "effects/primitives.h"
+
+void DrawLineAnalyzer(const LayerContext& ctx, const uint8_t* peakLevels, const int32_t colours[2]) {
+    if (!ctx.frame || ctx.width <= 0 || ctx.height <= 0) return;
+    const int32_t mid = ctx.height / 2;
+    const float xs = 1.44 / static_cast<double>(ctx.samplesPerColumn);
+    for (int ch = 0; ch < 2; ++ch) {
+        const uint32_t colour = ToPixel(colours[ch], ctx.colorShift);
+        const uint8_t* levels = peakLevels + ch * 576;
+        const int64_t sign = ch == 0 ? -1 : 1;  // channel 0 upward, channel 1 downward
+        float k = ctx.heightScale;
+        int32_t px = 0;
+        int32_t py = Coord(mid + sign * TruncCoord(double(levels[0]) * ctx.heightScale));
+        for (int i = 1; i < 200; ++i) {
+            const int32_t y = Coord(mid + sign * TruncCoord(double(levels[i]) * k));
+            const int32_t x = Coord(TruncCoord(double(i) * xs));
+            DrawLine(ctx.frame, px, py, x, y, ctx.pitch, ctx.width, ctx.height, colour);
+            px = x;
+            py = y;
+            k = k + 0.002;
+        }
+    }
+}
