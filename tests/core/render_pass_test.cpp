@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "guarded_frame.h"
+#include "render/levels.h"
+#include "render/post_process.h"
+#include "render/render_pass.h"
+
+namespace {
+
+struct Pass {
+    RenderState state = InitialRenderState();
+    VisSettings settings = DefaultSettings();
+    std::vector<uint8_t> spectrum = std::vector<uint8_t>(PEAK_LEVEL_COUNT, 0);
+    std::vector<int8_t> waveform = std::vector<int8_t>(2 * 576, 0);
+    GuardedFrame frame;
+    LayerContext context{};
+
+    Pass(int32_t w = 16, int32_t h = 8, int32_t pitch = 16) : frame(w, h, pitch) {
+        state.FrameWidth = w;
+        state.FrameHeight = h;
+        BuildLevelTable(state);
+        settings.Osc_Mode = 0;
+        settings.Osc_Fadeout = 0;
+        settings.Osc_Fadeblur = 0;
+        BuildFadeTable(state, settings);
+    }
+    RenderOutcome call(bool nullFrame = false) {
+        return RenderFrame(state, settings, spectrum.data(), waveform.data(),
+                           nullFrame ? nullptr : frame.pixels(), frame.pitch, &context);
+    }
+    // One letter per call: S skipped, N null frame, D drawn.
+    std::string calls(int n, bool nullFrame = false) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += "SND"[call(nullFrame)];
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST(RefreshDivider, DrawsEveryNthCall) {
+    const struct {
+        int32_t refresh;
+        const char* calls;
+    } cases[] = {
+        {0, "DDDDDDDDD"}, {1, "SDSDSDSDS"}, {2, "SSDSSDSSD"}, {-1, "DDDDDDDDD"},
+        {INT32_MIN, "DDDDDDDDD"}, {INT32_MAX, "SSSSSSSSS"},
+    };
+    for (const auto& c : cases) {
+        Pass p;
+        p.settings.Sa_Refresh = c.refresh;
+        EXPECT_EQ(p.calls(9), c.calls) << "Sa_Refresh " << c.refresh;
+    }
+}
+
+TEST(RefreshDivider, ReadsTheSettingAfreshOnEveryCall) {
+    Pass p;
+    p.settings.Sa_Refresh = 2;
+    EXPECT_EQ(p.calls(1), "S");
+    EXPECT_EQ(p.state.RefreshCounter, 1);
+    p.settings.Sa_Refresh = 0;
+    EXPECT_EQ(p.calls(2), "DD");
+    p.settings.Sa_Refresh = 1;
+    EXPECT_EQ(p.calls(4), "SDSD");
+}
+
+TEST(RefreshDivider, NullFrameStillConsumesTheDivider) {
+    Pass p;
+    p.settings.Sa_Refresh = 1;
+    EXPECT_EQ(p.calls(1, true), "S");
+    EXPECT_EQ(p.calls(1, true), "N");
+    EXPECT_EQ(p.state.RefreshCounter, 0);
+    EXPECT_EQ(p.calls(2), "SD");
+}
+
+// A zero or negative frame size (an odd dock rectangle) behaves like a
+// frame without a buffer: nothing is touched and nothing divides by zero.
+TEST(RenderFrame, EmptyFrameSizesDrawNothing) {
+    const struct { int32_t w, h, pitch; } sizes[] = {{0, 8, 16}, {16, 0, 16}, {-4, 8, 16}, {17, 8, 16}};
+    for (const auto& size : sizes) {
+        Pass p;
+        p.state.FrameWidth = size.w;
+        p.state.FrameHeight = size.h;
+        p.settings.Osc_Fadeout = 128;
+        p.settings.Osc_Mode = 0x1FF;
+        p.frame.fillNoise(1);
+        const std::vector<uint32_t> before = p.frame.words;
+        EXPECT_EQ(p.call(), RENDER_NULL_FRAME) << size.w << "x" << size.h;
+        EXPECT_EQ(p.frame.words, before);
+        EXPECT_EQ(p.state.RefreshCounter, 0);
+    }
+}
+
+TEST(RenderFrame, PeakLevelsFallOnEveryCallDrawnOrNot) {
+    Pass p;
+    p.settings.Sa_Refresh = 2;
+    p.settings.Sa_Falloff = 2;
+    std::fill(p.spectrum.begin(), p.spectrum.end(), 255);
+    EXPECT_EQ(p.calls(1), "S");
+    EXPECT_EQ(p.state.PeakLevels[0], 254);
+    std::fill(p.spectrum.begin(), p.spectrum.end(), 0);
+    EXPECT_EQ(p.calls(2), "SD");
+    EXPECT_EQ(p.state.PeakLevels[0], 238);
+    EXPECT_EQ(p.calls(3), "SSD");
+    EXPECT_EQ(p.state.PeakLevels[1151], 214);  // three steps between drawn frames
+    EXPECT_EQ(p.calls(1, true), "S");
+    EXPECT_EQ(p.state.PeakLevels[0], 206);
+}
+
+TEST(RenderFrame, ColorShiftIsZeroOnlyOnClearedFrames) {
+    Pass p;
+    p.settings.Osc_BG = 0x00102030;
+    for (int32_t fadeout : {128, 8, 255, 0}) {
+        p.settings.Osc_Fadeout = fadeout;
+        p.settings.Osc_Fadeblur = 2;
+        ASSERT_EQ(p.call(), RENDER_DRAWN);
+        EXPECT_EQ(p.context.colorShift, fadeout >= 128 ? 0 : 1) << "Osc_Fadeout " << fadeout;
+        if (fadeout >= 128) {
+            EXPECT_EQ(p.frame.at(15, 7), 0x00302010u);
+        }
+    }
+}
+
+TEST(RenderFrame, HandsTheLayersTheFrameAndItsFactors) {
+    const struct {
+        int32_t w, h, pitch;
+        float samplesPerColumn, heightScale;
+    } cases[] = {
+        {288, 512, 288, 1.0f, 1.0f},
+        {576, 95, 576, 0.5f, 0.185546875f},
+        {275, 116, 276, static_cast<float>(288.0 / 275), static_cast<float>(116.0 / 512)},
+        {81, 24, 84, static_cast<float>(288.0 / 81), 0.046875f},
+    };
+    for (const auto& c : cases) {
+        Pass p(c.w, c.h, c.pitch);
+        ASSERT_EQ(p.call(), RENDER_DRAWN);
+        EXPECT_EQ(p.context.frame, p.frame.pixels());
+        EXPECT_EQ(p.context.pitch, c.pitch);
+        EXPECT_EQ(p.context.width, c.w);
+        EXPECT_EQ(p.context.height, c.h);
+        EXPECT_EQ(p.context.samplesPerColumn, c.samplesPerColumn) << c.w;
+        EXPECT_EQ(p.context.heightScale, c.heightScale) << c.h;
+    }
+}
+
+// With no layer on, a drawn call still post-processes, a skipped one does not.
+TEST(RenderFrame, PostProcessesOnlyOnDrawnCalls) {
+    Pass p;
+    p.settings.Osc_BG = 0;
+    p.settings.Osc_Fadeout = 8;
+    p.settings.Sa_Refresh = 1;
+    BuildFadeTable(p.state, p.settings);
+    std::fill(p.frame.pixels(), p.frame.pixels() + p.frame.blockWords(), 0x00FFFFFFu);
+    EXPECT_EQ(p.calls(1), "S");
+    EXPECT_EQ(p.frame.at(3, 3), 0x00FFFFFFu);
+    EXPECT_EQ(p.calls(1), "D");
+    EXPECT_EQ(p.frame.at(3, 3), 0x00F7F7F7u);
+    EXPECT_EQ(p.calls(2), "SD");
+    EXPECT_EQ(p.frame.at(3, 3), 0x00EFEFEFu);
+    EXPECT_TRUE(p.frame.guardsIntact());
+}
