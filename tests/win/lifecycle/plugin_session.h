@@ -1,0 +1,92 @@
+// A copy of the DLL driven the way the player drives it: records filled,
+// VisInit, render calls, VisQuit. Shared by the lifecycle and settings tests.
+#pragma once
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+#include "win_test_support.h"
+
+struct OutputWindowSearch {
+    HMODULE module;
+    HWND found;
+};
+
+inline BOOL CALLBACK MatchOutputWindow(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<OutputWindowSearch*>(data);
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (std::strcmp(name, "Pelm") == 0 &&
+        reinterpret_cast<HMODULE>(GetWindowLongPtrA(window, GWLP_HINSTANCE)) == search->module) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The output window that module opened on this thread, or null.
+inline HWND FindOutputWindow(HMODULE module) {
+    OutputWindowSearch search{module, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), MatchOutputWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Takes the thread's quit message if one is pending. A pending quit would
+// end the next modal loop (a message box) at once, so every test that
+// closes the plug-in takes it.
+inline bool TakeQuitMessage(WPARAM* exitCode = nullptr) {
+    MSG msg;
+    if (!PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) return false;
+    if (exitCode) *exitCode = msg.wParam;
+    return true;
+}
+
+class PluginSession {
+public:
+    PluginSession(const char* tag, HWND host) : plugin(LoadPluginCopy(tag)) {
+        if (plugin.vis) {
+            plugin.vis->parentWindow = host;
+            plugin.vis->instance = plugin.module;
+        }
+    }
+    ~PluginSession() {
+        if (running) Quit();
+        TakeQuitMessage();
+        UnloadPlugin(plugin);
+    }
+    PluginSession(const PluginSession&) = delete;
+    PluginSession& operator=(const PluginSession&) = delete;
+
+    bool loaded() const { return plugin.vis != nullptr; }
+    HostVisModule* vis() const { return plugin.vis; }
+    HMODULE module() const { return plugin.module; }
+    const std::string& folder() const { return plugin.folder; }
+    std::string IniPath() const { return plugin.IniPath(); }
+
+    int32_t Init() {
+        const int32_t result = plugin.vis->initEntry(plugin.vis);
+        running = running || result == 0;
+        return result;
+    }
+    // Render calls with the thread's messages dispatched between them, as
+    // the player does; every result must be 0.
+    bool Render(int calls) {
+        bool allZero = true;
+        for (int i = 0; i < calls; ++i) {
+            allZero = plugin.vis->renderEntry(plugin.vis) == 0 && allZero;
+            DrainMessages();
+        }
+        return allZero;
+    }
+    void Quit() {
+        plugin.vis->quitEntry(plugin.vis);
+        running = false;
+    }
+    void Config() { plugin.vis->configEntry(plugin.vis); }
+    HWND OutputWindow() const { return FindOutputWindow(plugin.module); }
+
+private:
+    LoadedPlugin plugin;
+    bool running = false;
+};
