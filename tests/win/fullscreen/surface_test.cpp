@@ -1,0 +1,367 @@
+// The full-screen surface on scripted DirectDraw objects: each set-up step
+// failing, the flipping chain it asks for, the copy into the display and
+// the lost-surface path.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "fake_direct_draw.h"
+#include "surface/full_screen_surface_win.h"
+#include "trace_capture.h"
+#include "win_test_support.h"
+
+namespace {
+
+class FullScreenSurfaceTest : public ::testing::Test {
+protected:
+    void Use(FakeDisplay& fake) {
+        scope.reset();
+        scope = std::make_unique<FakeDirectDrawScope>(fake);
+    }
+    void TearDown() override { scope.reset(); }
+
+    TestWindow window{"PelmFullScreenSurfaceTest", 0, 0, 320, 200};
+    BoxCatcher boxes;
+    std::unique_ptr<FakeDirectDrawScope> scope;
+};
+
+// Pixel (x, y) of a test pattern that differs in every channel and row.
+uint32_t Pattern(int x, int y, uint32_t seed) {
+    return ((x * 7 + y * 131 + seed) * 2654435761u) & 0x00FFFFFF;
+}
+
+void FillFrame(FullScreenSurface& s, uint32_t seed) {
+    for (int y = 0; y < s.Height(); y++)
+        for (int x = 0; x < s.Width(); x++) s.Bits()[y * s.Pitch() + x] = Pattern(x, y, seed);
+}
+
+// Counts pixels of a fake buffer that do not match the frame pattern, and
+// pixels beyond the mode's width that are not `padding`.
+struct CopyCheck {
+    int wrong = 0;
+    int paddingTouched = 0;
+};
+CopyCheck CheckCopy(const FakeSurface& target, int w, int h, uint32_t seed, uint32_t padding) {
+    GdiFlush();
+    CopyCheck c;
+    for (int y = 0; y < h; y++) {
+        for (int x = 0; x < w; x++) c.wrong += target.Pixel(x, y) != Pattern(x, y, seed);
+        for (int x = w; x < target.pitch; x++) c.paddingTouched += target.Pixel(x, y) != padding;
+    }
+    return c;
+}
+
+struct FailureCase {
+    FailStep step;
+    const char* text;
+    int cooperationCalls, modeCalls, createSurfaceCalls, attachedCalls;
+};
+
+TEST_F(FullScreenSurfaceTest, EachFailingStepShowsItsBoxStopsAndLeavesNothingHeld) {
+    const FailureCase cases[] = {
+        {FailStep::Create, "Error creating directdraw object", 0, 0, 0, 0},
+        {FailStep::Cooperation, "Error setting cooperation", 1, 0, 0, 0},
+        {FailStep::DisplayMode, "Error setting display mode", 1, 1, 0, 0},
+        {FailStep::Surface, "Error creating surface", 1, 1, 1, 0},
+        {FailStep::BackBuffer, "Error getting back buffer", 1, 1, 1, 1},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        FakeDisplay fake;
+        fake.failAt = c.step;
+        Use(fake);
+        boxes.clear();
+
+        auto* surface = new FullScreenSurface(window.hwnd(), 640, 480);
+        EXPECT_EQ(surface->ready, 0);
+        ASSERT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(boxes.boxes()[0].caption, "Error");
+        EXPECT_EQ(boxes.boxes()[0].text, c.text);
+        EXPECT_EQ(boxes.boxes()[0].owner, window.hwnd());
+        EXPECT_EQ(fake.creates, 1);
+        EXPECT_EQ(fake.cooperationCalls, c.cooperationCalls);
+        EXPECT_EQ(fake.modeCalls, c.modeCalls);
+        EXPECT_EQ(fake.createSurfaceCalls, c.createSurfaceCalls);
+        EXPECT_EQ(fake.attachedCalls, c.attachedCalls);
+        EXPECT_EQ(fake.getDCs, 0) << "nothing is painted after a failure";
+        EXPECT_EQ(surface->Bits(), nullptr);
+        delete surface;
+        EXPECT_EQ(fake.Alive(), 0);
+
+        // The factory shows the one box, deletes the object and says so.
+        boxes.clear();
+        EXPECT_EQ(MakeFullScreenSurface(window.hwnd(), 640, 480), nullptr);
+        EXPECT_EQ(boxes.boxes().size(), 1u);
+        EXPECT_EQ(fake.Alive(), 0);
+        EXPECT_EQ(fake.callsOnDead, 0);
+        EXPECT_EQ(fake.unexpectedCalls, 0);
+    }
+}
+
+TEST_F(FullScreenSurfaceTest, SetUpAsksForAnExclusiveModeWithOneBackBuffer) {
+    const struct {
+        int w, h;
+    } modes[] = {{320, 200}, {320, 240}, {512, 384}, {640, 400}, {640, 480}, {800, 600}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(testing::Message() << m.w << "x" << m.h);
+        FakeDisplay fake;
+        Use(fake);
+        boxes.clear();
+
+        FrameSurface* made = MakeFullScreenSurface(window.hwnd(), m.w, m.h);
+        ASSERT_NE(made, nullptr);
+        auto* surface = static_cast<FullScreenSurface*>(made);
+        EXPECT_TRUE(boxes.boxes().empty());
+        EXPECT_EQ(surface->ready, 1);
+        EXPECT_EQ(fake.cooperationWindow, window.hwnd());
+        EXPECT_EQ(fake.cooperationFlags, 0x11u);
+        EXPECT_EQ(fake.modeWidth, DWORD(m.w));
+        EXPECT_EQ(fake.modeHeight, DWORD(m.h));
+        EXPECT_EQ(fake.modeBits, 32u);
+
+        DDSURFACEDESC wanted{};
+        wanted.dwSize = 108;
+        wanted.dwFlags = 0x21;
+        wanted.dwBackBufferCount = 1;
+        wanted.ddsCaps.dwCaps = 0x218;
+        EXPECT_EQ(std::memcmp(&fake.createDesc, &wanted, sizeof wanted), 0)
+            << "only size, flags, back-buffer count and caps are set";
+        EXPECT_EQ(fake.attachedCaps, DWORD(DDSCAPS_BACKBUFFER));
+
+        EXPECT_EQ(made->Width(), m.w);
+        EXPECT_EQ(made->Height(), m.h);
+        EXPECT_EQ(made->Pitch(), m.w);
+        EXPECT_EQ(surface->screenPitch, m.w);
+        ASSERT_NE(made->Bits(), nullptr);
+        int nonZero = 0;
+        for (int i = 0; i < m.w * m.h; i++) nonZero += made->Bits()[i] != 0;
+        EXPECT_EQ(nonZero, 0) << "a new frame starts black";
+
+        delete made;
+        EXPECT_EQ(fake.Alive(), 0);
+        EXPECT_EQ(fake.callsOnDead, 0);
+        EXPECT_EQ(fake.unexpectedCalls, 0);
+    }
+}
+
+TEST_F(FullScreenSurfaceTest, ScreenPitchIsTheDisplayRowInPixels) {
+    FakeDisplay fake;
+    fake.extraPitch = 24;
+    Use(fake);
+    std::unique_ptr<FullScreenSurface> surface(new FullScreenSurface(window.hwnd(), 512, 384));
+    ASSERT_EQ(surface->ready, 1);
+    EXPECT_EQ(surface->screenPitch, 536);
+    EXPECT_EQ(surface->Pitch(), 512) << "the frame's own rows have no gaps";
+}
+
+TEST_F(FullScreenSurfaceTest, BothBuffersArePaintedBlackWithinTheFixedRectangle) {
+    const struct {
+        int w, h;
+    } modes[] = {{320, 200}, {640, 480}, {800, 600}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(testing::Message() << m.w << "x" << m.h);
+        FakeDisplay fake;
+        Use(fake);
+        std::unique_ptr<FullScreenSurface> surface(new FullScreenSurface(window.hwnd(), m.w, m.h));
+        ASSERT_EQ(surface->ready, 1);
+        GdiFlush();
+        for (FakeSurface* buffer : {fake.primary, fake.backBuffer}) {
+            int notBlack = 0, painted = 0;
+            for (int y = 0; y < m.h; y++) {
+                for (int x = 0; x < m.w; x++) {
+                    bool inside = x < 640 && y < 480;
+                    if (inside) notBlack += buffer->Pixel(x, y) != 0;
+                    else painted += buffer->Pixel(x, y) != 0x00FFFFFF;
+                }
+            }
+            EXPECT_EQ(notBlack, 0);
+            EXPECT_EQ(painted, 0) << "outside 640 x 480 the buffer keeps what it held";
+        }
+        EXPECT_EQ(fake.getDCs, 2);
+        EXPECT_EQ(fake.releaseDCs, 2);
+        EXPECT_TRUE(fake.brushRestoredAtReleaseDC);
+    }
+}
+
+TEST_F(FullScreenSurfaceTest, ABufferWhoseDCIsRefusedIsLeftAsItWas) {
+    FakeDisplay fake;
+    fake.failGetDC = true;
+    Use(fake);
+    std::unique_ptr<FullScreenSurface> surface(new FullScreenSurface(window.hwnd(), 320, 200));
+    EXPECT_EQ(surface->ready, 1);
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(fake.releaseDCs, 0);
+    EXPECT_EQ(fake.primary->Pixel(0, 0), 0x00FFFFFFu);
+    EXPECT_EQ(fake.backBuffer->Pixel(0, 0), 0x00FFFFFFu);
+}
+
+TEST_F(FullScreenSurfaceTest, PresentCopiesEachRowIntoTheStartOfALongerDisplayRowAndFlips) {
+    FakeDisplay fake;
+    fake.extraPitch = 24;
+    Use(fake);
+    std::unique_ptr<FullScreenSurface> surface(new FullScreenSurface(window.hwnd(), 320, 200));
+    ASSERT_EQ(surface->ready, 1);
+    FillFrame(*surface, 1);
+    fake.backBuffer->Fill(0xA5A5A5A5);
+
+    surface->Present();
+    CopyCheck c = CheckCopy(*fake.backBuffer, 320, 200, 1, 0xA5A5A5A5);
+    EXPECT_EQ(c.wrong, 0);
+    EXPECT_EQ(c.paddingTouched, 0) << "the rest of a display row is not written";
+    EXPECT_EQ(fake.locks, 1);
+    EXPECT_EQ(fake.lockFlags, DWORD(DDLOCK_WAIT | DDLOCK_WRITEONLY));
+    EXPECT_TRUE(fake.lockWholeSurface);
+    EXPECT_EQ(fake.unlocks, 1);
+    EXPECT_EQ(fake.unlockPointer, fake.lockedPointer);
+    EXPECT_EQ(fake.flips, 1);
+    EXPECT_TRUE(fake.flipOnPrimary);
+    EXPECT_TRUE(fake.flipOverrideNull);
+    EXPECT_EQ(fake.flipFlags, DWORD(DDFLIP_WAIT));
+    EXPECT_EQ(fake.primary->Pixel(0, 0), 0u) << "only the back buffer is written";
+}
+
+TEST_F(FullScreenSurfaceTest, ALostSurfaceIsRestoredAndDropsExactlyOneFrame) {
+    FakeDisplay fake;
+    Use(fake);
+    std::unique_ptr<FullScreenSurface> surface(new FullScreenSurface(window.hwnd(), 320, 240));
+    ASSERT_EQ(surface->ready, 1);
+    FillFrame(*surface, 2);
+    fake.backBuffer->Fill(0xA5A5A5A5);
+    fake.lockResults = {DDERR_SURFACELOST};
+    const int32_t before = PresentCount;
+
+    surface->Present();
+    EXPECT_EQ(fake.restores, 1);
+    EXPECT_TRUE(fake.restoreOnPrimary);
+    EXPECT_EQ(fake.unlocks, 0);
+    EXPECT_EQ(fake.flips, 0);
+    EXPECT_EQ(PresentCount, before) << "a dropped frame is not counted";
+    EXPECT_EQ(fake.backBuffer->Pixel(0, 0), 0xA5A5A5A5u);
+
+    surface->Present();
+    EXPECT_EQ(fake.restores, 1);
+    EXPECT_EQ(fake.flips, 1);
+    EXPECT_EQ(PresentCount, before + 1);
+    EXPECT_EQ(CheckCopy(*fake.backBuffer, 320, 240, 2, 0).wrong, 0);
+}
+
+TEST_F(FullScreenSurfaceTest, AnyOtherLockFailureCopiesUnlocksAndFlipsNothing) {
+    for (HRESULT failure : {DDERR_GENERIC, DDERR_SURFACEBUSY, DDERR_INVALIDPARAMS}) {
+        SCOPED_TRACE(testing::Message() << std::hex << failure);
+        FakeDisplay fake;
+        Use(fake);
+        std::unique_ptr<FullScreenSurface> surface(new FullScreenSurface(window.hwnd(), 320, 200));
+        ASSERT_EQ(surface->ready, 1);
+        FillFrame(*surface, 3);
+        fake.backBuffer->Fill(0xA5A5A5A5);
+        fake.lockResults = {failure};
+        const int32_t before = PresentCount;
+        TraceCapture trace;
+
+        surface->Present();
+        EXPECT_EQ(fake.restores, 0);
+        EXPECT_EQ(fake.unlocks, 0);
+        EXPECT_EQ(fake.flips, 0);
+        EXPECT_EQ(PresentCount, before);
+        EXPECT_TRUE(trace.lines().empty());
+        EXPECT_EQ(fake.backBuffer->Pixel(0, 0), 0xA5A5A5A5u);
+    }
+}
+
+TEST_F(FullScreenSurfaceTest, TraceLinesNumberTheFramesAcrossSurfaces) {
+    FakeDisplay fake;
+    Use(fake);
+    TraceCapture trace;
+    const int32_t start = PresentCount;
+    {
+        std::unique_ptr<FullScreenSurface> first(new FullScreenSurface(window.hwnd(), 320, 200));
+        first->Present();
+        fake.lockResults = {DDERR_SURFACELOST};
+        first->Present();
+        first->Present();
+    }
+    std::unique_ptr<FullScreenSurface> second(new FullScreenSurface(window.hwnd(), 640, 480));
+    second->Present();
+    ASSERT_EQ(trace.lines().size(), 3u);
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(trace.lines()[i], "Frame" + std::to_string(start + i) + "\n");
+}
+
+TEST_F(FullScreenSurfaceTest, TextDrawnThroughTheDrawDCIsPartOfTheFrameThatReachesTheDisplay) {
+    FakeDisplay fake;
+    Use(fake);
+    std::unique_ptr<FullScreenSurface> surface(new FullScreenSurface(window.hwnd(), 320, 200));
+    ASSERT_EQ(surface->ready, 1);
+    const int dcsBefore = fake.getDCs;
+
+    HDC dc = surface->GetDrawDC();
+    ASSERT_NE(dc, nullptr);
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    HDC screenLike = CreateCompatibleDC(nullptr);
+    TEXTMETRICA windowed{};
+    GetTextMetricsA(screenLike, &windowed);
+    DeleteDC(screenLike);
+    EXPECT_EQ(metrics.tmHeight, windowed.tmHeight) << "the same font as the windowed frame";
+    SetTextColor(dc, RGB(255, 0, 0));
+    SetBkMode(dc, TRANSPARENT);
+    RECT rect{0, 0, 320, 200};
+    DrawTextA(dc, "12:34.56", -1, &rect, DT_CENTER);
+    surface->ReleaseDrawDC(dc);
+    EXPECT_EQ(fake.getDCs, dcsBefore) << "the back buffer is not held while text is drawn";
+
+    surface->Present();
+    GdiFlush();
+    int red = 0, differ = 0;
+    for (int y = 0; y < 200; y++) {
+        for (int x = 0; x < 320; x++) {
+            red += surface->Bits()[y * 320 + x] == 0x00FF0000;
+            differ += fake.backBuffer->Pixel(x, y) != surface->Bits()[y * 320 + x];
+        }
+    }
+    EXPECT_GT(red, 20) << "the glyphs are in the frame";
+    EXPECT_EQ(differ, 0) << "and on the display";
+}
+
+TEST_F(FullScreenSurfaceTest, OnlyPresentTouchesTheDisplay) {
+    FakeDisplay fake;
+    Use(fake);
+    std::unique_ptr<FullScreenSurface> surface(new FullScreenSurface(window.hwnd(), 320, 200));
+    ASSERT_EQ(surface->ready, 1);
+    uint32_t* bits = surface->Bits();
+    const int dcs = fake.getDCs;
+    HDC windowDC = GetDC(window.hwnd());
+    surface->PaintTo(windowDC);
+    surface->ApplyPalette(windowDC);
+    ReleaseDC(window.hwnd(), windowDC);
+    surface->BuildPalette();
+    surface->ReleaseBuffer();
+    RECT rect{0, 0, 10, 10};
+    surface->Create(window.hwnd(), &rect);
+    EXPECT_EQ(fake.locks, 0);
+    EXPECT_EQ(fake.flips, 0);
+    EXPECT_EQ(fake.getDCs, dcs);
+    EXPECT_EQ(surface->Bits(), bits);
+    EXPECT_EQ(surface->Width(), 320);
+    EXPECT_EQ(fake.unexpectedCalls, 0);
+}
+
+TEST_F(FullScreenSurfaceTest, DeletingTheSurfaceGivesBackItsFrameAndItsGdiObjects) {
+    FakeDisplay fake;
+    Use(fake);
+    auto* surface = new FullScreenSurface(window.hwnd(), 640, 480);
+    ASSERT_EQ(surface->ready, 1);
+    HDC dc = surface->GetDrawDC();
+    HGDIOBJ frameBitmap = GetCurrentObject(dc, OBJ_BITMAP);
+    EXPECT_EQ(GetObjectType(dc), DWORD(OBJ_MEMDC));
+    EXPECT_EQ(GetObjectType(frameBitmap), DWORD(OBJ_BITMAP));
+    delete surface;
+    EXPECT_EQ(GetObjectType(dc), 0u);
+    EXPECT_EQ(GetObjectType(frameBitmap), 0u);
+    EXPECT_EQ(fake.Alive(), 0);
+    EXPECT_EQ(fake.callsOnDead, 0);
+}
+
+}  // namespace
