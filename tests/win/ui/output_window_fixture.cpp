@@ -71,6 +71,20 @@ bool OutputWindowTest::TakeQuitMessage() {
     return msg.wParam == 0;
 }
 
+bool OutputWindowTest::PumpUntilQuit(DWORD ms) {
+    const DWORD start = GetTickCount();
+    do {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) return msg.wParam == 0;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        Sleep(5);
+    } while (GetTickCount() - start < ms);
+    return false;
+}
+
 std::vector<TestWindow::Received> OutputWindowTest::ReceivedBy(const TestWindow& window,
                                                                UINT message) {
     DrainMessages();

@@ -22,6 +22,8 @@ protected:
     void AddDockHost(int x, int y, int w, int h);
     // True once when the thread's quit message with exit code 0 is queued.
     bool TakeQuitMessage();
+    // Dispatches messages until the quit message arrives (true) or ms pass.
+    bool PumpUntilQuit(DWORD ms);
     // What the stand-in window received of one message, after pumping.
     std::vector<TestWindow::Received> ReceivedBy(const TestWindow& window, UINT message);
 
