@@ -1,20 +1,36 @@
 #include "render/post_process.h"
 
-// The three channels are summed side by side: blue and red in the two
-// 16-bit halves of one word, green in another, so a kernel of weight 8 over
-// 255 never carries into its neighbour.
+// Each pixel's left neighbour is the value just written, so a row is one
+// long chain of dependent table lookups. To keep that chain short, the
+// neighbours that are already known are summed first, blue and red side by
+// side in the two 16-bit halves of one word and green in another (a kernel
+// of weight 8 over 255 never carries into the next half); only the left
+// neighbour's three channels are added after, one channel at a time.
 namespace {
 
 inline uint32_t BlueRed(uint32_t p) { return p & 0x00FF00FFu; }
 inline uint32_t Green(uint32_t p) { return p & 0x0000FF00u; }
 
-struct Kernel {
-    const uint8_t* table;
-    // Writes the faded average back, keeping byte 3 of the pixel.
-    inline uint32_t Apply(uint32_t self, uint32_t blueRed, uint32_t green, int shift) const {
-        return (self & 0xFF000000u) | table[(blueRed >> shift) & 0xFF] |
-               (static_cast<uint32_t>(table[256 + ((green >> (shift + 8)) & 0xFF)]) << 8) |
-               (static_cast<uint32_t>(table[512 + ((blueRed >> (shift + 16)) & 0xFF)]) << 16);
+struct Blurrer {
+    const uint8_t* blue;
+    const uint8_t* green;
+    const uint8_t* red;
+    // The left neighbour's channels, already faded.
+    uint32_t b, g, r;
+
+    void setLeft(uint32_t p) {
+        b = p & 0xFF;
+        g = (p >> 8) & 0xFF;
+        r = (p >> 16) & 0xFF;
+    }
+    // blueRed and greenSum hold every term but the left neighbour's, which
+    // enters with weight leftWeight (0 or 1). Returns the new pixel.
+    inline uint32_t apply(uint32_t self, uint32_t blueRed, uint32_t greenSum, int shift,
+                          uint32_t leftWeight) {
+        b = blue[((blueRed & 0xFFFF) + leftWeight * b) >> shift];
+        g = green[((greenSum >> 8) + leftWeight * g) >> shift];
+        r = red[((blueRed >> 16) + leftWeight * r) >> shift];
+        return (self & 0xFF000000u) | b | (g << 8) | (r << 16);
     }
 };
 
@@ -28,53 +44,48 @@ void BlurFrame(const RenderState& state, uint32_t* frame, int32_t pitch) {
         FadeFrame(state, frame, pitch);
         return;
     }
-    const Kernel k{state.FadeTable};
+    Blurrer k{state.FadeTable, state.FadeTable + 256, state.FadeTable + 512, 0, 0, 0};
     const intptr_t p = pitch;
 
-    // Top row. Left neighbours are the values just written; right and lower
-    // ones are still the old frame's. The pixel after the row's end may be
-    // padding or the next row's first pixel: both lie inside the frame.
+    // Top row. Right and lower neighbours are still the old frame's. The
+    // word after the row's end is padding or the next row's first pixel:
+    // both lie inside the frame.
     uint32_t* row = frame;
     {
-        uint32_t c = row[0], r = row[1], d = row[p];
-        uint32_t left = k.Apply(c, 2 * BlueRed(c) + BlueRed(r) + BlueRed(d),
-                                2 * Green(c) + Green(r) + Green(d), 2);
-        row[0] = left;
-        for (int32_t x = 1; x < width; ++x) {
-            c = row[x];
-            r = row[x + 1];
-            d = row[x + p];
-            left = k.Apply(c, BlueRed(c) + BlueRed(left) + BlueRed(r) + BlueRed(d),
-                           Green(c) + Green(left) + Green(r) + Green(d), 2);
-            row[x] = left;
-        }
+        const uint32_t c = row[0], r = row[1], d = row[p];
+        row[0] = k.apply(c, 2 * BlueRed(c) + BlueRed(r) + BlueRed(d),
+                         2 * Green(c) + Green(r) + Green(d), 2, 0);
+    }
+    for (int32_t x = 1; x < width; ++x) {
+        const uint32_t c = row[x], r = row[x + 1], d = row[x + p];
+        row[x] = k.apply(c, BlueRed(c) + BlueRed(r) + BlueRed(d), Green(c) + Green(r) + Green(d),
+                         2, 1);
     }
 
     // Middle rows: x = 0 takes the word before the row as its left
     // neighbour (padding, or the previous row's last pixel).
     for (int32_t y = 1; y < height - 1; ++y) {
         row = frame + y * p;
-        uint32_t left = row[-1];
+        const uint32_t* up = row - p;
+        const uint32_t* down = row + p;
+        k.setLeft(row[-1]);
         for (int32_t x = 0; x < width; ++x) {
-            const uint32_t c = row[x], r = row[x + 1], u = row[x - p], d = row[x + p];
-            left = k.Apply(c,
-                           4 * BlueRed(c) + BlueRed(u) + BlueRed(d) + BlueRed(left) + BlueRed(r),
-                           4 * Green(c) + Green(u) + Green(d) + Green(left) + Green(r), 3);
-            row[x] = left;
+            const uint32_t c = row[x], r = row[x + 1], u = up[x], d = down[x];
+            row[x] = k.apply(c, 4 * BlueRed(c) + BlueRed(u) + BlueRed(d) + BlueRed(r),
+                             4 * Green(c) + Green(u) + Green(d) + Green(r), 3, 1);
         }
     }
 
     // Bottom row: nothing below, and its last pixel reads nothing after it.
     row = frame + (height - 1) * p;
-    uint32_t left = row[-1];
+    const uint32_t* up = row - p;
+    k.setLeft(row[-1]);
     for (int32_t x = 0; x < width - 1; ++x) {
-        const uint32_t c = row[x], r = row[x + 1], u = row[x - p];
-        left = k.Apply(c, BlueRed(c) + BlueRed(u) + BlueRed(left) + BlueRed(r),
-                       Green(c) + Green(u) + Green(left) + Green(r), 2);
-        row[x] = left;
+        const uint32_t c = row[x], r = row[x + 1], u = up[x];
+        row[x] = k.apply(c, BlueRed(c) + BlueRed(u) + BlueRed(r), Green(c) + Green(u) + Green(r),
+                         2, 1);
     }
     const int32_t x = width - 1;
-    const uint32_t c = row[x], u = row[x - p];
-    row[x] = k.Apply(c, 2 * BlueRed(c) + BlueRed(u) + BlueRed(left),
-                     2 * Green(c) + Green(u) + Green(left), 2);
+    const uint32_t c = row[x], u = up[x];
+    row[x] = k.apply(c, 2 * BlueRed(c) + BlueRed(u), 2 * Green(c) + Green(u), 2, 1);
 }

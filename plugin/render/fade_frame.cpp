@@ -1,12 +1,21 @@
-#include "render/fade_pixel.h"
 #include "render/post_process.h"
 
 void FadeFrame(const RenderState& state, uint32_t* frame, int32_t pitch) {
     const int32_t width = state.FrameWidth, height = state.FrameHeight;
     if (!frame || !FrameHasPixels(width, height, pitch)) return;
-    const uint8_t* table = state.FadeTable;
+    const uint8_t* blue = state.FadeTable;
+    const uint8_t* green = blue + 256;
+    const uint8_t* red = blue + 512;
+    // Byte by byte: fewer operations than taking words apart, and byte 3 is
+    // never written.
     for (int32_t y = 0; y < height; ++y) {
-        uint32_t* row = frame + static_cast<intptr_t>(y) * pitch;
-        for (int32_t x = 0; x < width; ++x) row[x] = FadePixel(table, row[x], row[x]);
+        uint8_t* p = reinterpret_cast<uint8_t*>(frame + static_cast<intptr_t>(y) * pitch);
+        uint8_t* const end = p + 4 * static_cast<intptr_t>(width);
+        for (; p != end; p += 4) {
+            const uint8_t b = blue[p[0]], g = green[p[1]], r = red[p[2]];
+            p[0] = b;
+            p[1] = g;
+            p[2] = r;
+        }
     }
 }

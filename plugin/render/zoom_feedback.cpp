@@ -1,6 +1,5 @@
 #include <cstring>
 
-#include "render/fade_pixel.h"
 #include "render/post_process.h"
 
 // Beyond this size the 12-bit fixed-point positions would overflow 32 bits.
@@ -19,14 +18,23 @@ void ZoomFeedback(const RenderState& state, uint32_t* frame, int32_t pitch) {
         std::memcpy(buffer + static_cast<intptr_t>(y) * width,
                     frame + static_cast<intptr_t>(y) * pitch, sizeof(uint32_t) * width);
 
-    const uint8_t* table = state.FadeTable;
+    const uint8_t* blue = state.FadeTable;
+    const uint8_t* green = blue + 256;
+    const uint8_t* red = blue + 512;
     const int32_t x0 = (width * 4096 / 21) / 2;
     int32_t sourceY = 98 * height;
     for (int32_t y = 0; y < height; ++y, sourceY += FeedbackStep) {
-        const uint32_t* source = buffer + static_cast<intptr_t>((sourceY + 2048) >> 12) * width;
-        uint32_t* row = frame + static_cast<intptr_t>(y) * pitch;
+        const uint8_t* source = reinterpret_cast<const uint8_t*>(
+            buffer + static_cast<intptr_t>((sourceY + 2048) >> 12) * width);
+        uint8_t* row = reinterpret_cast<uint8_t*>(frame + static_cast<intptr_t>(y) * pitch);
         int32_t sourceX = x0;
-        for (int32_t x = 0; x < width; ++x, sourceX += FeedbackStep)
-            row[x] = FadePixel(table, source[(sourceX + 2048) >> 12], row[x]);
+        // Nearest source pixel, rounded with halves upward; byte 3 is never written.
+        for (int32_t x = 0; x < width; ++x, sourceX += FeedbackStep) {
+            const uint8_t* s = source + 4 * ((sourceX + 2048) >> 12);
+            uint8_t* d = row + 4 * x;
+            d[0] = blue[s[0]];
+            d[1] = green[s[1]];
+            d[2] = red[s[2]];
+        }
     }
 }
