@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -161,4 +162,78 @@ TEST(RenderFrame, PostProcessesOnlyOnDrawnCalls) {
     EXPECT_EQ(p.calls(2), "SD");
     EXPECT_EQ(p.frame.at(3, 3), 0x00EFEFEFu);
     EXPECT_TRUE(p.frame.guardsIntact());
+}
+
+namespace {
+
+// Moving audio and a distinct colour pair per layer, so that a layer drawn
+// from the wrong data, in the wrong colours or with the wrong state shows.
+void Liven(Pass& p) {
+    for (int i = 0; i < 2 * 576; ++i) {
+        p.waveform[i] = static_cast<int8_t>(((i * 37) % 200) - 100);
+        p.spectrum[i] = static_cast<uint8_t>(255 - (i % 576) * 255 / 575);
+    }
+    for (int pair = 0; pair < COLOR_PAIR_COUNT; ++pair) {
+        p.settings.Osc_Colors[pair][0] = 0x00204080 + pair * 0x00030507;
+        p.settings.Osc_Colors[pair][1] = 0x00806010 + pair * 0x00070301;
+    }
+}
+
+// What the pass should amount to: the layers called directly, in order.
+void DrawDirectly(RenderState& s, const VisSettings& v, const Pass& p, const LayerContext& c) {
+    const int32_t m = v.Osc_Mode;
+    const int8_t* w = p.waveform.data();
+    const uint8_t* l = s.PeakLevels;
+    if (m & EFFECT_BASS_SPIN) DrawBassSpin(c, l, v.Osc_Colors[COLORS_BASS_SPIN], v.BS_mode, s.bassSpin);
+    if (m & EFFECT_OSC_STARS) DrawOscStars(c, w, v.Osc_Colors[COLORS_OSC_STARS], s.stars);
+    if (m & EFFECT_SOLID_SCOPE) DrawSolidScope(c, w, v.Osc_Colors[COLORS_SOLID_SCOPE]);
+    if (m & EFFECT_NORMAL_SCOPE) DrawNormalScope(c, w, v.Osc_Colors[COLORS_NORMAL_SCOPE]);
+    if (m & EFFECT_SOLID_ANALYZER) DrawSolidAnalyzer(c, l, v.Osc_Colors[COLORS_SOLID_ANALYZER]);
+    if (m & EFFECT_LINE_ANALYZER) DrawLineAnalyzer(c, l, v.Osc_Colors[COLORS_LINE_ANALYZER]);
+    if (m & EFFECT_FLOWER_SCOPE)
+        DrawFlowerScope(c, w, v.Osc_Colors[COLORS_FLOWER_SCOPE], v.Osc_FlowComplex);
+    if (m & EFFECT_SPECTRUM_RADAR)
+        DrawSpectrumRadar(c, l, v.Osc_Colors[COLORS_SPECTRUM_RADAR], s.radar);
+}
+
+}  // namespace
+
+TEST(RenderFrame, DrawsEachEnabledLayerWithItsColoursAndData) {
+    const int32_t masks[] = {
+        EFFECT_BASS_SPIN,      EFFECT_OSC_STARS,      EFFECT_SOLID_SCOPE, EFFECT_NORMAL_SCOPE,
+        EFFECT_SOLID_ANALYZER, EFFECT_LINE_ANALYZER,  EFFECT_FLOWER_SCOPE, EFFECT_SPECTRUM_RADAR,
+        0x1FF,                 0x1FF & ~EFFECT_OSC_STARS, EFFECT_TIME_DISPLAY, 0,
+    };
+    for (int32_t mask : masks) {
+        for (int32_t fadeout : {0, 128}) {
+            SCOPED_TRACE(::testing::Message() << "Osc_Mode " << mask << " Osc_Fadeout " << fadeout);
+            Pass p(120, 60, 124);
+            Liven(p);
+            p.settings.Osc_Mode = mask;
+            p.settings.Osc_Fadeout = fadeout;
+            p.settings.BS_mode = 1;
+            p.settings.Osc_FlowComplex = 2;
+
+            RenderState expectedState = p.state;
+            GuardedFrame expected = p.frame;
+            UpdatePeakLevels(expectedState, p.spectrum.data(), p.settings.Sa_Falloff);
+            LayerContext c{expected.pixels(), 124, 120, 60, 1, static_cast<float>(288.0 / 120),
+                           static_cast<float>(60 / 512.0)};
+            if (fadeout >= 128) c.colorShift = 0;
+            // Two calls, so the layers' own state carries from one to the next.
+            for (int call = 0; call < 2; ++call) {
+                if (fadeout >= 128) ClearFrame(expectedState, p.settings, expected.pixels(), 124);
+                DrawDirectly(expectedState, p.settings, p, c);
+                ASSERT_EQ(p.call(), RENDER_DRAWN);
+            }
+            EXPECT_TRUE(p.frame.words == expected.words);
+            if (mask & 0x17F) {
+                EXPECT_NE(p.frame.words, GuardedFrame(120, 60, 124).words) << "something drawn";
+            }
+            EXPECT_EQ(std::memcmp(&p.state.stars, &expectedState.stars, sizeof p.state.stars), 0);
+            EXPECT_EQ(std::memcmp(&p.state.radar, &expectedState.radar, sizeof p.state.radar), 0);
+            EXPECT_EQ(std::memcmp(&p.state.bassSpin, &expectedState.bassSpin,
+                                  sizeof p.state.bassSpin), 0);
+        }
+    }
 }
