@@ -145,3 +145,15 @@ TEST(BlurFrame, SingleRowOnlyFades) {
     EXPECT_EQ(frame.words, expected.words);
     EXPECT_TRUE(frame.guardsIntact());
 }
+
+// Frames exactly Pitch x FrameHeight words long on the heap, so the
+// sanitizer build faults on any read past either end of the block.
+TEST(BlurFrame, ReadsNothingOutsideTheBlock) {
+    const struct { int32_t width, height; } shapes[] = {{1, 1}, {1, 2}, {2, 2}, {5, 1}, {3, 2}, {4, 3}};
+    for (const auto& sh : shapes) {
+        const RenderState s = BlurState(sh.width, sh.height, 0, 8);
+        std::vector<uint32_t> exact(static_cast<size_t>(sh.width) * sh.height, 0x00FFFFFFu);
+        BlurFrame(s, exact.data(), sh.width);
+        for (uint32_t p : exact) EXPECT_LE(p & 0xFF, 0xF7u) << sh.width << "x" << sh.height;
+    }
+}
