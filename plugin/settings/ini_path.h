@@ -3,7 +3,7 @@
 #include <string>
 
 // The directory of moduleFileName (up to and including its last backslash)
-// followed by "plugin.ini". A name without a backslash gives the bare
-// "plugin.ini", which the profile functions look for in the current
-// directory. Works for names of any length.
+// followed by "plugin.ini". Works for names of any length. A name without
+// a backslash gives ".\plugin.ini": the profile functions would look for a
+// bare "plugin.ini" in the Windows directory, not the current one.
 std::string IniPathForModuleFile(const std::string& moduleFileName);

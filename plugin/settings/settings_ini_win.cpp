@@ -1,6 +1,7 @@
 #include "settings/settings_ini_win.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "host/plugin_globals_win.h"
 #include "settings/ini_path.h"
@@ -24,6 +25,54 @@ void WriteInt(const char* section, const char* key, int32_t value, const char* f
     WritePrivateProfileStringA(section, key, text, file);
 }
 
+std::wstring Widen(const std::string& text) {
+    const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+    if (length <= 0) return std::wstring();
+    std::wstring wide(length, L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], length);
+    wide.resize(length - 1);
+    return wide;
+}
+
+std::string Narrow(const std::wstring& wide) {
+    const int length =
+        WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (length <= 0) return std::string();
+    std::string text(length, '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, &text[0], length, nullptr, nullptr);
+    text.resize(length - 1);
+    return text;
+}
+
+// The 8.3 form of a long folder name (ending in a backslash, as given), or
+// empty when the system has none.
+std::string ShortFolderName(const std::string& folder) {
+    // Only the \\?\ form may pass the classic length limit.
+    const std::wstring longPrefix = L"\\\\?\\";
+    std::wstring name = Widen(folder);
+    if (name.empty()) return std::string();
+    if (name.compare(0, 4, longPrefix) == 0) {
+        // Already in the long form.
+    } else if (name.compare(0, 2, L"\\\\") == 0) {
+        name = longPrefix + L"UNC" + name.substr(1);
+    } else {
+        name = longPrefix + name;
+    }
+    const DWORD length = GetShortPathNameW(name.c_str(), nullptr, 0);
+    if (length == 0) return std::string();
+    std::wstring shortName(length, L'\0');
+    const DWORD written = GetShortPathNameW(name.c_str(), &shortName[0], length);
+    if (written == 0 || written >= length) return std::string();
+    shortName.resize(written);
+    if (shortName.back() != L'\\') shortName += L'\\';
+    if (shortName.compare(0, 8, longPrefix + L"UNC\\") == 0) {
+        shortName = L"\\" + shortName.substr(7);
+    } else if (shortName.compare(0, 4, longPrefix) == 0) {
+        shortName.erase(0, 4);
+    }
+    return Narrow(shortName);
+}
+
 }  // namespace
 
 std::string ModuleFileName(HINSTANCE instance) {
@@ -43,7 +92,18 @@ std::string ModuleFileName(HINSTANCE instance) {
 }
 
 std::string BuildIniPath(HINSTANCE instance) {
-    return IniPathForModuleFile(ModuleFileName(instance));
+    const std::string path = IniPathForModuleFile(ModuleFileName(instance));
+    if (path.size() < MAX_PATH) return path;
+    // The profile functions cannot open a path this long, but they can
+    // reach the same folder by its short name.
+    const std::string folder = path.substr(0, path.size() - std::strlen(PELM_INI_FILE_NAME));
+    const std::string shortFolder = ShortFolderName(folder);
+    if (!shortFolder.empty() && shortFolder.size() + std::strlen(PELM_INI_FILE_NAME) < MAX_PATH) {
+        return shortFolder + PELM_INI_FILE_NAME;
+    }
+    // No short name to be had: the reads give defaults and the writes fail
+    // quietly, as with any file that cannot be opened.
+    return path;
 }
 
 void LoadSettings(VisSettings& settings, const char* section, const char* file) {

@@ -116,10 +116,11 @@ TEST(IniPath, BesideTheModuleFile) {
         // Only backslashes separate folders in a module name.
         {"C:\\odd/dir\\sub/vis_pelm.dll", "C:\\odd/dir\\plugin.ini"},
         {"C:\\folder\\", "C:\\folder\\plugin.ini"},
-        // No backslash at all: the bare name, found in the current directory.
-        {"vis_pelm.dll", "plugin.ini"},
-        {"C:vis_pelm.dll", "plugin.ini"},
-        {"", "plugin.ini"},
+        // No backslash at all: the current directory, named so that the
+        // profile functions do not take the Windows directory instead.
+        {"vis_pelm.dll", ".\\plugin.ini"},
+        {"C:vis_pelm.dll", ".\\plugin.ini"},
+        {"", ".\\plugin.ini"},
     };
     for (const Case& c : cases) EXPECT_EQ(IniPathForModuleFile(c.module), c.ini) << c.module;
 }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "win_test_support.h"
 
@@ -44,7 +45,9 @@ inline bool TakeQuitMessage(WPARAM* exitCode = nullptr) {
 
 class PluginSession {
 public:
-    PluginSession(const char* tag, HWND host) : plugin(LoadPluginCopy(tag)) {
+    PluginSession(const char* tag, HWND host) : PluginSession(LoadPluginCopy(tag), host) {}
+    // A copy the test loaded itself (from a folder of its choosing).
+    PluginSession(LoadedPlugin loaded, HWND host) : plugin(std::move(loaded)) {
         if (plugin.vis) {
             plugin.vis->parentWindow = host;
             plugin.vis->instance = plugin.module;
