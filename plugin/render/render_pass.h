@@ -8,7 +8,7 @@
 
 enum RenderOutcome {
     RENDER_SKIPPED,     // the refresh divider held this call back
-    RENDER_NULL_FRAME,  // no frame buffer: nothing drawn, nothing to present
+    RENDER_NULL_FRAME,  // no frame buffer, or no pixels in it: nothing drawn, nothing to present
     RENDER_DRAWN,       // frame post-processed and layers drawn: draw the time, present
 };
 
