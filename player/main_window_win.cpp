@@ -1,0 +1,252 @@
+// The player's main window: the file name, the time and a progress bar,
+// drawn in a small skin of its own. Borderless, so its window rectangle is
+// exactly 275 x 116 (or 550 x 232) for the plug-in to dock to.
+#include <cstdio>
+#include <string>
+
+#include "host/host_messages.h"
+#include "player_win.h"
+
+namespace {
+
+const char* const kClassName = "PelmplayMain";
+const UINT_PTR kFeedTimer = 1;
+const UINT kFeedPeriodMs = 20;
+
+const COLORREF kBackground = RGB(22, 26, 36);
+const COLORREF kTitleBar = RGB(38, 44, 62);
+const COLORREF kDim = RGB(120, 132, 160);
+const COLORREF kText = RGB(214, 222, 240);
+const COLORREF kLcd = RGB(110, 232, 160);
+const COLORREF kBarBack = RGB(44, 50, 70);
+const COLORREF kBarFill = RGB(96, 170, 255);
+
+// Geometry in unscaled pixels (275 x 116).
+const RECT kTimeBox = {10, 22, 110, 58};
+const RECT kBar = {10, 80, 265, 88};
+
+struct Scaled {
+    int s;
+    RECT operator()(const RECT& r) const { return RECT{r.left * s, r.top * s, r.right * s, r.bottom * s}; }
+    int operator()(int v) const { return v * s; }
+};
+
+HFONT MakeFont(int height, bool bold, const char* face) {
+    return CreateFontA(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                       DEFAULT_PITCH | FF_SWISS, face);
+}
+
+void Fill(HDC dc, const RECT& r, COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+
+void Text(HDC dc, const std::string& text, RECT r, HFONT font, COLORREF colour, UINT format) {
+    HGDIOBJ old = SelectObject(dc, font);
+    SetTextColor(dc, colour);
+    DrawTextA(dc, text.c_str(), int(text.size()), &r, format | DT_NOPREFIX | DT_SINGLELINE);
+    SelectObject(dc, old);
+}
+
+// A small play, pause or stop sign in the box r.
+void StateSign(HDC dc, const RECT& r, PlayState state) {
+    HBRUSH brush = CreateSolidBrush(kLcd);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (state == PlayState::Playing) {
+        POINT p[3] = {{r.left, r.top}, {r.left + w, r.top + h / 2}, {r.left, r.top + h}};
+        Polygon(dc, p, 3);
+    } else if (state == PlayState::Paused) {
+        RECT a = {r.left, r.top, r.left + w * 2 / 5, r.bottom};
+        RECT b = {r.right - w * 2 / 5, r.top, r.right, r.bottom};
+        FillRect(dc, &a, brush);
+        FillRect(dc, &b, brush);
+    } else {
+        FillRect(dc, &r, brush);
+    }
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(brush);
+}
+
+std::string FormatTime(int32_t ms) {
+    char text[32];
+    const int32_t seconds = ms / 1000;
+    std::snprintf(text, sizeof text, "%d:%02d", int(seconds / 60), int(seconds % 60));
+    return text;
+}
+
+void Paint(HWND window, HDC target) {
+    Player& player = ThePlayer();
+    const Scaled S{player.scale};
+    RECT client;
+    GetClientRect(window, &client);
+    HDC dc = CreateCompatibleDC(target);
+    HBITMAP bitmap = CreateCompatibleBitmap(target, client.right, client.bottom);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    SetBkMode(dc, TRANSPARENT);
+
+    HFONT small = MakeFont(S(11), false, "Tahoma");
+    HFONT normal = MakeFont(S(12), false, "Tahoma");
+    HFONT big = MakeFont(S(30), true, "Tahoma");
+
+    Fill(dc, client, kBackground);
+    Fill(dc, RECT{0, 0, client.right, S(14)}, kTitleBar);
+    Text(dc, "PELMPLAY", RECT{S(6), 0, client.right, S(14)}, small, kDim, DT_LEFT | DT_VCENTER);
+    Text(dc, "x", RECT{0, 0, client.right - S(6), S(14)}, small, kDim, DT_RIGHT | DT_VCENTER);
+
+    const PlayState state = player.transport.state;
+    const int32_t ms = PositionNowMs(player);
+    StateSign(dc, S(RECT{10, 29, 19, 38}), state);
+    Text(dc, FormatTime(ms), S(RECT{kTimeBox.left + 14, kTimeBox.top, kTimeBox.right + 10, kTimeBox.bottom}), big,
+         kLcd, DT_LEFT | DT_VCENTER);
+
+    std::string info;
+    const Transport& t = player.transport;
+    if (t.lengthFrames >= 0) info = FormatTime(PositionMs(t, t.lengthFrames)) + "  ";
+    else if (t.loopFrames > 0) info = FormatTime(PositionMs(t, t.loopFrames - 1) + 1) + " loop  ";
+    info += std::to_string((t.sampleRate + 500) / 1000) + " kHz";
+    info += WaveOutputOpen(player.wave) ? "" : "  (silent)";
+    Text(dc, player.source->Title(), S(RECT{122, 24, 268, 40}), normal, kText, DT_LEFT | DT_END_ELLIPSIS);
+    Text(dc, info, S(RECT{122, 42, 268, 56}), small, kDim, DT_LEFT);
+
+    const RECT bar = S(kBar);
+    Fill(dc, bar, kBarBack);
+    const int perMille = ProgressPerMille(t, HeardNow(player));
+    if (state != PlayState::Stopped && perMille > 0) {
+        RECT done = bar;
+        done.right = bar.left + int((bar.right - bar.left) * int64_t(perMille) / 1000);
+        Fill(dc, done, kBarFill);
+    }
+    Text(dc, "X play  C pause  V stop  \xAB \xBB seek  Esc quit", S(RECT{10, 94, 268, 110}), small, kDim,
+         DT_LEFT);
+
+    BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    DeleteObject(small);
+    DeleteObject(normal);
+    DeleteObject(big);
+}
+
+bool InBar(const Player& player, int x, int y) {
+    const RECT bar = Scaled{player.scale}(RECT{kBar.left, kBar.top - 4, kBar.right, kBar.bottom + 4});
+    return x >= bar.left && x < bar.right && y >= bar.top && y < bar.bottom;
+}
+
+void HandleKey(Player& player, WPARAM key) {
+    switch (key) {
+        case VK_LEFT: SeekBy(player, -5000); break;
+        case VK_RIGHT: SeekBy(player, 5000); break;
+        case 'X': Play(player); break;
+        case 'C': TogglePause(player); break;
+        case 'V': Stop(player); break;
+        case VK_ESCAPE: player.quitRequested = true; break;
+        default: return;
+    }
+    InvalidateRect(player.mainWindow, nullptr, FALSE);
+}
+
+LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    Player& player = ThePlayer();
+    switch (message) {
+        case POSITION_QUERY_MESSAGE:
+            if (lParam == POSITION_QUERY_LPARAM) {
+                if (wParam == 0) return PositionNowMs(player);
+                // wParam 1: the length in seconds, -1 when unknown.
+                if (wParam == 1) {
+                    const Transport& t = player.transport;
+                    return t.lengthFrames >= 0 ? LRESULT(t.lengthFrames / t.sampleRate) : -1;
+                }
+            }
+            return 0;
+        case WM_CREATE:
+            SetTimer(window, kFeedTimer, kFeedPeriodMs, nullptr);
+            return 0;
+        case WM_TIMER:
+            // Runs inside the plug-in's menus and dialogs too, so the sound
+            // keeps flowing while they are open.
+            if (wParam == kFeedTimer) {
+                FeedAudio(player);
+                static int32_t shownSecond = -1;
+                static PlayState shownState = PlayState::Stopped;
+                static int shownProgress = -1;
+                const int32_t second = PositionNowMs(player) / 1000;
+                const int progress = ProgressPerMille(player.transport, HeardNow(player));
+                if (second != shownSecond || player.transport.state != shownState || progress != shownProgress) {
+                    shownSecond = second;
+                    shownState = player.transport.state;
+                    shownProgress = progress;
+                    InvalidateRect(window, nullptr, FALSE);
+                }
+            }
+            return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(window, &ps);
+            Paint(window, dc);
+            EndPaint(window, &ps);
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_NCHITTEST: {
+            // Drag the window by any part but the bar and the close mark.
+            POINT p = {short(LOWORD(lParam)), short(HIWORD(lParam))};
+            ScreenToClient(window, &p);
+            RECT client;
+            GetClientRect(window, &client);
+            if (InBar(player, p.x, p.y)) return HTCLIENT;
+            if (p.y < 14 * player.scale && p.x >= client.right - 16 * player.scale) return HTCLIENT;
+            return HTCAPTION;
+        }
+        case WM_LBUTTONDOWN: {
+            const int x = short(LOWORD(lParam)), y = short(HIWORD(lParam));
+            if (InBar(player, x, y)) {
+                const RECT bar = Scaled{player.scale}(kBar);
+                SeekToPerMille(player, int((x - bar.left) * 1000 / (bar.right - bar.left)));
+                InvalidateRect(window, nullptr, FALSE);
+            } else if (y < 14 * player.scale) {
+                player.quitRequested = true;
+            }
+            return 0;
+        }
+        case WM_KEYDOWN:
+            HandleKey(player, wParam);
+            return 0;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            // Also posted by the plug-in as its window gains or loses focus.
+            return 0;
+        case WM_CLOSE:
+            player.quitRequested = true;
+            return 0;
+        case WM_DESTROY:
+            KillTimer(window, kFeedTimer);
+            return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+bool RegisterMainWindow(HINSTANCE instance) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = MainProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    wc.lpszClassName = kClassName;
+    return RegisterClassA(&wc) != 0;
+}
+
+HWND CreateMainWindow(HINSTANCE instance, int scale, int x, int y) {
+    HWND window = CreateWindowExA(WS_EX_APPWINDOW, kClassName, "pelmplay",
+                                  WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 275 * scale, 116 * scale,
+                                  nullptr, nullptr, instance, nullptr);
+    return window;
+}

@@ -1,0 +1,203 @@
+// pelmplay: a stand-in media player that loads a visualization plug-in by
+// path and drives it the way the real host does, with real sound.
+#include <fcntl.h>
+#include <io.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "player_win.h"
+
+namespace {
+
+const int kMainX = 120;
+const int kMainY = 150;
+
+int Fail(const std::string& message, int code = 1) {
+    std::fprintf(stderr, "pelmplay: %s\n", message.c_str());
+    return code;
+}
+
+std::string ProgramFolder() {
+    std::vector<char> buffer(MAX_PATH);
+    while (true) {
+        const DWORD n = GetModuleFileNameA(nullptr, buffer.data(), DWORD(buffer.size()));
+        if (n == 0) return ".";
+        if (n < buffer.size()) {
+            std::string path(buffer.data(), n);
+            const size_t slash = path.find_last_of("\\/");
+            return slash == std::string::npos ? "." : path.substr(0, slash);
+        }
+        if (buffer.size() >= 32768) return ".";
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::unique_ptr<AudioSource> OpenSource(const std::string& input, std::string& error) {
+    if (input.empty()) return MakeDemoSource();
+    if (input == "-") {
+        _setmode(_fileno(stdin), _O_BINARY);
+        return MakeStreamSource(stdin, "standard input");
+    }
+    return OpenWavSource(input, error);
+}
+
+// Dispatches what is waiting. A quit message is the plug-in closing its
+// window: it stops being called and gets its VisQuit; we play on.
+void Dispatch(Player& player) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            StopPlugin(player.plugin);
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+void Shutdown(Player& player) {
+    StopPlugin(player.plugin);
+    // VisQuit may post its window's quit message; nothing is left to stop.
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message != WM_QUIT) DispatchMessageA(&msg);
+    }
+    CloseWaveOutput(player.wave);
+    UnloadPlugin(player.plugin);
+    if (player.dockHost) DestroyWindow(player.dockHost);
+    if (player.mainWindow) DestroyWindow(player.mainWindow);
+    player.dockHost = player.mainWindow = nullptr;
+}
+
+int RunLoop(Player& player) {
+    HostVisModule& vis = *player.plugin.vis;
+    // The plug-in's hint for the time between calls; a nonsense value gets
+    // the usual 24 ms.
+    const int delayMs = vis.delay <= 0 ? 24 : std::max(5, std::min<int>(vis.delay, 1000));
+    const int64_t delay = int64_t(delayMs) * 1000;
+    const int64_t start = NowMicros();
+    const int64_t limit = player.options.seconds > 0 ? int64_t(player.options.seconds * 1e6) : -1;
+    int64_t nextTick = start;
+    while (!player.quitRequested) {
+        Dispatch(player);
+        if (player.quitRequested) break;
+        FeedAudio(player);
+        const int64_t now = NowMicros();
+        if (now >= nextTick) {
+            if (player.plugin.running) {
+                FillVisData(player, vis);
+                vis.renderEntry(&vis);
+            }
+            ++player.ticks;
+            nextTick += delay;
+            if (nextTick <= now) nextTick = now + delay;  // late: no burst of calls
+            if (player.options.frames > 0 && player.ticks >= player.options.frames) break;
+        }
+        if (limit >= 0 && now - start >= limit) break;
+        const int64_t wait = std::max<int64_t>(0, std::min<int64_t>(nextTick - NowMicros(), 20000));
+        HANDLE event = player.wave.doneEvent;
+        MsgWaitForMultipleObjects(event ? 1 : 0, event ? &event : nullptr, FALSE, DWORD(wait / 1000),
+                                  QS_ALLINPUT);
+    }
+    return 0;
+}
+
+}  // namespace
+
+Player& ThePlayer() {
+    static Player player;
+    return player;
+}
+
+int main(int argc, char** argv) {
+    Player& player = ThePlayer();
+    std::string error;
+    if (!ParsePlayerOptions(argc, argv, player.options, error)) {
+        std::fprintf(stderr, "pelmplay: %s\n%s\n", error.c_str(), PlayerUsage);
+        return 2;
+    }
+    const PlayerOptions& options = player.options;
+    if (options.help) {
+        std::printf("%s\n\n%s", PlayerUsage, PlayerHelp);
+        return 0;
+    }
+
+    player.source = OpenSource(options.input, error);
+    if (!player.source) return Fail(options.input + ": " + error);
+
+    const std::string pluginPath =
+        options.pluginPath.empty() ? ProgramFolder() + "\\vis_pelm.dll" : options.pluginPath;
+    if (!LoadPlugin(pluginPath, player.plugin, error)) return Fail(error);
+
+    Transport& t = player.transport;
+    t.sampleRate = player.source->SampleRate();
+    t.lengthFrames = player.source->LengthFrames();
+    t.loopFrames = player.source->LoopFrames();
+    MakeSampleHistory(player.history, 1 << 16);
+    MakeAudioAnalyzer(player.analyzer);
+    player.window.assign(AUDIO_FFT_SIZE * 2, 0);
+    player.decoded.assign(WAVE_BLOCK_FRAMES * 2, 0);
+    player.scale = options.doubled ? 2 : 1;
+
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    if (!RegisterMainWindow(instance) || !(player.mainWindow = CreateMainWindow(instance, player.scale, kMainX, kMainY))) {
+        UnloadPlugin(player.plugin);
+        return Fail("cannot create the main window");
+    }
+    SetWindowTextA(player.mainWindow, (player.source->Title() + " - pelmplay").c_str());
+    if (options.dockHost) {
+        if (!RegisterDockHost(instance) ||
+            !(player.dockHost = CreateDockHost(instance, player.scale, kMainX + 275 * player.scale + 24, kMainY))) {
+            Shutdown(player);
+            return Fail("cannot create the dock window");
+        }
+        ShowWindow(player.dockHost, SW_SHOWNOACTIVATE);
+        UpdateWindow(player.dockHost);
+    }
+    ShowWindow(player.mainWindow, SW_SHOWNORMAL);
+    UpdateWindow(player.mainWindow);
+
+    if (!options.noAudio && !options.config) {
+        if (!OpenWaveOutput(player.wave, t.sampleRate, error))
+            std::fprintf(stderr, "pelmplay: no sound (%s); keeping time by the clock\n", error.c_str());
+    }
+
+    HostVisModule& vis = *player.plugin.vis;
+    vis.parentWindow = player.mainWindow;
+    vis.instance = player.plugin.module;
+    vis.sampleRate = t.sampleRate;
+    vis.channelCount = 2;
+
+    if (options.config) {
+        if (!vis.configEntry) {
+            Shutdown(player);
+            return Fail("plug-in " + player.plugin.path + ": it has no configuration entry point");
+        }
+        vis.configEntry(&vis);
+        Shutdown(player);
+        return 0;
+    }
+
+    timeBeginPeriod(1);
+    PlayFromStart(player);
+    const int32_t started = vis.initEntry(&vis);
+    if (started != 0) {
+        timeEndPeriod(1);
+        Shutdown(player);
+        return Fail("plug-in " + player.plugin.path + ": it did not start (VisInit returned " +
+                    std::to_string(started) + ")");
+    }
+    player.plugin.running = true;
+
+    int code = RunLoop(player);
+    if (!options.screenshot.empty()) {
+        InvalidateRect(player.mainWindow, nullptr, FALSE);
+        UpdateWindow(player.mainWindow);
+        if (!WriteScreenshot(player, options.screenshot, error)) code = Fail(error);
+    }
+    timeEndPeriod(1);
+    Shutdown(player);
+    return code;
+}

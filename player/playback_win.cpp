@@ -1,0 +1,179 @@
+#include <algorithm>
+#include <cstring>
+
+#include "player_win.h"
+
+namespace {
+
+// Frames decoded ahead of what is heard when the clock keeps time; the
+// same as the device holds queued.
+const int64_t kClockAhead = int64_t(WAVE_BLOCKS) * WAVE_BLOCK_FRAMES;
+// The analysis reads this far before the frame being heard (the FFT is
+// centred on the middle of the waveform).
+const int64_t kAnalysisBefore = AUDIO_FFT_SIZE / 2 - AUDIO_FRAME_BINS / 2;
+
+bool UsingDevice(const Player& player) { return WaveOutputOpen(player.wave); }
+
+// Starts playing at `frame` of the material (streams go on where they are).
+void StartAt(Player& player, int64_t frame) {
+    if (UsingDevice(player)) ResetWaveOutput(player.wave);
+    ResetPlayClock(player.clock);
+    if (player.source->CanSeek()) {
+        player.source->Seek(frame);
+        ResetSampleHistory(player.history, frame);
+    } else {
+        frame = player.history.endFrame;
+    }
+    player.transport.originFrame = frame;
+    player.transport.state = PlayState::Playing;
+    if (!UsingDevice(player)) StartPlayClock(player.clock, NowMicros());
+    FeedAudio(player);
+}
+
+void PauseOutput(Player& player, bool pause) {
+    if (UsingDevice(player)) {
+        PauseWaveOutput(player.wave, pause);
+    } else if (pause) {
+        StopPlayClock(player.clock, NowMicros());
+    } else {
+        StartPlayClock(player.clock, NowMicros());
+    }
+}
+
+}  // namespace
+
+int64_t NowMicros() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart / frequency.QuadPart * 1000000 +
+           now.QuadPart % frequency.QuadPart * 1000000 / frequency.QuadPart;
+}
+
+int64_t HeardNow(Player& player) {
+    const int64_t played = UsingDevice(player)
+                               ? WavePlayedFrames(player.wave)
+                               : PlayClockFrames(player.clock, NowMicros(), player.transport.sampleRate);
+    return HeardFrame(player.transport, played);
+}
+
+int32_t PositionNowMs(Player& player) { return PositionMs(player.transport, HeardNow(player)); }
+
+void PlayFromStart(Player& player) { StartAt(player, 0); }
+
+void Play(Player& player) {
+    if (player.transport.state == PlayState::Paused) {
+        TogglePause(player);
+    } else {
+        PlayFromStart(player);
+    }
+}
+
+void TogglePause(Player& player) {
+    Transport& t = player.transport;
+    if (t.state == PlayState::Playing) {
+        t.state = PlayState::Paused;
+        PauseOutput(player, true);
+    } else if (t.state == PlayState::Paused) {
+        t.state = PlayState::Playing;
+        PauseOutput(player, false);
+    }
+}
+
+void Stop(Player& player) {
+    if (UsingDevice(player)) ResetWaveOutput(player.wave);
+    ResetPlayClock(player.clock);
+    player.transport.state = PlayState::Stopped;
+}
+
+void SeekBy(Player& player, int64_t deltaMs) {
+    if (!player.source->CanSeek() || player.transport.state == PlayState::Stopped) return;
+    const bool paused = player.transport.state == PlayState::Paused;
+    StartAt(player, SeekTarget(player.transport, HeardNow(player), deltaMs));
+    if (paused) TogglePause(player);
+}
+
+void SeekToPerMille(Player& player, int perMille) {
+    if (!player.source->CanSeek()) return;
+    perMille = std::max(0, std::min(perMille, 999));
+    const Transport& t = player.transport;
+    int64_t target;
+    if (t.loopFrames > 0) {
+        const int64_t heard = HeardNow(player);
+        target = heard - heard % t.loopFrames + t.loopFrames * perMille / 1000;
+    } else if (t.lengthFrames > 0) {
+        target = t.lengthFrames * perMille / 1000;
+    } else {
+        return;
+    }
+    const bool paused = t.state == PlayState::Paused;
+    StartAt(player, target);
+    if (paused) TogglePause(player);
+}
+
+void FeedAudio(Player& player) {
+    if (player.transport.state != PlayState::Playing) return;
+    AudioSource& source = *player.source;
+    if (UsingDevice(player)) {
+        while (WaveBlock* block = FreeWaveBlock(player.wave)) {
+            int16_t* at = &block->samples[block->filled * 2];
+            const size_t n = source.Read(at, WAVE_BLOCK_FRAMES - block->filled);
+            if (n) AppendSampleHistory(player.history, at, n);
+            block->filled += n;
+            const bool finished = source.Finished();
+            if (block->filled == WAVE_BLOCK_FRAMES || (finished && block->filled > 0)) {
+                QueueWaveBlock(player.wave, *block);
+                continue;
+            }
+            break;  // a stream waiting for data, or the end
+        }
+        if (source.Finished() && WaveOutputIdle(player.wave)) Stop(player);
+        return;
+    }
+    const int64_t target = HeardNow(player) + kClockAhead;
+    while (player.history.endFrame < target) {
+        const size_t want = size_t(std::min<int64_t>(WAVE_BLOCK_FRAMES, target - player.history.endFrame));
+        const size_t n = source.Read(player.decoded.data(), want);
+        if (n == 0) break;
+        AppendSampleHistory(player.history, player.decoded.data(), n);
+    }
+    // A stream that runs dry holds the clock instead of running ahead of it.
+    const int64_t decoded = player.history.endFrame - player.transport.originFrame;
+    LimitPlayClock(player.clock, NowMicros(), player.transport.sampleRate, decoded);
+    if (source.Finished() && HeardNow(player) >= player.history.endFrame) Stop(player);
+}
+
+void FillVisData(Player& player, HostVisModule& vis) {
+    VisAudioFrame frame;
+    if (player.transport.state == PlayState::Playing) {
+        const int rate = player.transport.sampleRate;
+        // The plug-in's latency hint: hand it the sound of that many
+        // milliseconds ahead, so its picture shows when the sound is heard.
+        const int64_t latency = std::max<int32_t>(0, std::min<int32_t>(vis.latency, 1000));
+        const int64_t now = HeardNow(player) + latency * rate / 1000;
+        CopySampleHistory(player.history, now - kAnalysisBefore, AUDIO_FFT_SIZE, player.window.data());
+        AnalyzeAudio(player.analyzer, player.window.data(), AUDIO_FFT_SIZE, kAnalysisBefore, frame);
+    } else {
+        // Paused or stopped: nothing is being heard.
+        std::memset(&frame, 0, sizeof frame);
+    }
+    if (vis.spectrumChannels == 1 || vis.waveformChannels == 1) {
+        // A plug-in asking for one channel gets the mix of both, in both blocks.
+        for (int i = 0; i < AUDIO_FRAME_BINS; ++i) {
+            if (vis.spectrumChannels == 1)
+                frame.spectrum[0][i] = frame.spectrum[1][i] =
+                    uint8_t((frame.spectrum[0][i] + frame.spectrum[1][i] + 1) / 2);
+            if (vis.waveformChannels == 1)
+                frame.waveform[0][i] = frame.waveform[1][i] =
+                    int8_t((frame.waveform[0][i] + frame.waveform[1][i]) / 2);
+        }
+    }
+    static_assert(sizeof vis.spectrum == sizeof frame.spectrum, "spectrum blocks");
+    static_assert(sizeof vis.waveform == sizeof frame.waveform, "waveform blocks");
+    std::memcpy(vis.spectrum, frame.spectrum, sizeof vis.spectrum);
+    std::memcpy(vis.waveform, frame.waveform, sizeof vis.waveform);
+}

@@ -1,0 +1,69 @@
+// The player's state, shared by its windows and its main loop. There is
+// one player per process, on the one thread that also runs the plug-in.
+#pragma once
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "audio_analysis.h"
+#include "audio_out_win.h"
+#include "audio_source.h"
+#include "player_options.h"
+#include "plugin_host_win.h"
+#include "sample_history.h"
+#include "transport.h"
+
+struct Player {
+    PlayerOptions options;
+    std::unique_ptr<AudioSource> source;
+    Transport transport;
+    SampleHistory history;
+    AudioAnalyzer analyzer;
+    std::vector<int16_t> window;  // frames copied out of the history for analysis
+    std::vector<int16_t> decoded;  // one block, decoded for the clock
+
+    WaveOutput wave;
+    PlayClock clock;  // when there is no device
+
+    PluginHost plugin;
+    HWND mainWindow = nullptr;
+    HWND dockHost = nullptr;
+    int scale = 1;  // 2 with --double
+
+    bool quitRequested = false;
+    int64_t ticks = 0;  // render ticks so far (a VisRender each while the plug-in runs)
+};
+
+Player& ThePlayer();
+
+int64_t NowMicros();
+
+// Transport actions, as the keys and the progress bar ask for them.
+void PlayFromStart(Player& player);
+void Play(Player& player);
+void TogglePause(Player& player);
+void Stop(Player& player);
+void SeekBy(Player& player, int64_t deltaMs);
+void SeekToPerMille(Player& player, int perMille);
+
+// Keeps the sound device fed (or the clock's samples decoded) and notices
+// the end of the material. Cheap; called often.
+void FeedAudio(Player& player);
+
+// The frame being heard now and its position in milliseconds.
+int64_t HeardNow(Player& player);
+int32_t PositionNowMs(Player& player);
+
+// Fills the module's spectrum and waveform for the frame heard now.
+void FillVisData(Player& player, HostVisModule& vis);
+
+// Windows.
+bool RegisterMainWindow(HINSTANCE instance);
+HWND CreateMainWindow(HINSTANCE instance, int scale, int x, int y);
+bool RegisterDockHost(HINSTANCE instance);
+HWND CreateDockHost(HINSTANCE instance, int scale, int x, int y);
+
+// Writes a BMP of the thread's visible windows as they sit on the screen
+// and prints where each one is. False with error set on failure.
+bool WriteScreenshot(Player& player, const std::string& path, std::string& error);

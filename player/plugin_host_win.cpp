@@ -1,0 +1,94 @@
+#include "plugin_host_win.h"
+
+#include <vector>
+
+namespace {
+
+using HeaderExport = HostVisHeader*(PELM_CDECL*)();
+
+std::string SystemMessage(DWORD code) {
+    char* text = nullptr;
+    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string message = text ? text : "";
+    if (text) LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                                message.back() == ' ' || message.back() == '.'))
+        message.pop_back();
+    if (message.empty()) message = "system error " + std::to_string(code);
+    return message;
+}
+
+std::string FullPath(const std::string& path) {
+    DWORD need = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    if (need == 0) return path;
+    std::vector<char> buffer(need + 1);
+    DWORD got = GetFullPathNameA(path.c_str(), DWORD(buffer.size()), buffer.data(), nullptr);
+    return got == 0 || got >= buffer.size() ? path : std::string(buffer.data(), got);
+}
+
+}  // namespace
+
+bool LoadPlugin(const std::string& path, PluginHost& host, std::string& error) {
+    host = PluginHost();
+    host.path = FullPath(path);
+    const std::string shown = "plug-in " + host.path;
+    const DWORD attributes = GetFileAttributesA(host.path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        error = shown + ": no such file";
+        return false;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        error = shown + ": is a folder, not a DLL";
+        return false;
+    }
+    // No "cannot find DLL" boxes from the system: we report it ourselves.
+    const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    host.module = LoadLibraryExA(host.path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    const DWORD loadError = GetLastError();
+    SetErrorMode(oldMode);
+    if (!host.module) {
+        error = shown + ": cannot be loaded (" + SystemMessage(loadError) + ")";
+        return false;
+    }
+    auto getHeader = reinterpret_cast<HeaderExport>(
+        reinterpret_cast<void*>(GetProcAddress(host.module, "marluneVisGetHeader")));
+    if (!getHeader) {
+        error = shown + ": not a visualization plug-in (no marluneVisGetHeader export)";
+        UnloadPlugin(host);
+        return false;
+    }
+    host.header = getHeader();
+    if (!host.header || !host.header->moduleGetter) {
+        error = shown + ": its header offers no module";
+        UnloadPlugin(host);
+        return false;
+    }
+    host.vis = host.header->moduleGetter(0);
+    if (!host.vis) {
+        error = shown + ": it has no module 0";
+        UnloadPlugin(host);
+        return false;
+    }
+    if (!host.vis->initEntry || !host.vis->renderEntry || !host.vis->quitEntry) {
+        error = shown + ": its module lacks an init, render or quit entry point";
+        UnloadPlugin(host);
+        return false;
+    }
+    return true;
+}
+
+void StopPlugin(PluginHost& host) {
+    if (!host.running) return;
+    host.running = false;
+    host.vis->quitEntry(host.vis);
+}
+
+void UnloadPlugin(PluginHost& host) {
+    StopPlugin(host);
+    if (host.module) FreeLibrary(host.module);
+    host.module = nullptr;
+    host.header = nullptr;
+    host.vis = nullptr;
+}
