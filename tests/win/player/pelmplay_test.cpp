@@ -1,0 +1,393 @@
+// pelmplay run as its own process, the way a user starts it, with a
+// timeout so that nothing can hang the run.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bmp_file.h"
+#include "win_test_support.h"
+
+namespace {
+
+std::string BinPath(const char* name) {
+    std::string path = std::string(PELM_BIN_DIR) + "/" + name;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+struct PlayerRun {
+    bool finished = false;
+    DWORD exitCode = 0;
+    std::string out, err;
+};
+
+// Runs folder\pelmplay.exe with args; stdin from a file when given.
+PlayerRun RunPlayer(const std::string& folder, const std::string& args, const std::string& stdinPath = "",
+              DWORD timeoutMs = 60000, std::function<void(DWORD pid)> whileRunning = nullptr) {
+    PlayerRun run;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const std::string outPath = folder + "\\stdout.txt", errPath = folder + "\\stderr.txt";
+    HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    HANDLE err = CreateFileA(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    HANDLE in = stdinPath.empty()
+                    ? CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0, nullptr)
+                    : CreateFileA(stdinPath.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = in;
+    si.hStdOutput = out;
+    si.hStdError = err;
+    PROCESS_INFORMATION pi{};
+    std::string command = "\"" + folder + "\\pelmplay.exe\" " + args;
+    std::vector<char> line(command.begin(), command.end());
+    line.push_back(0);
+    const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        folder.c_str(), &si, &pi);
+    CloseHandle(out);
+    CloseHandle(err);
+    CloseHandle(in);
+    if (!started) {
+        ADD_FAILURE() << "cannot start " << command;
+        return run;
+    }
+    if (whileRunning) whileRunning(pi.dwProcessId);
+    if (WaitForSingleObject(pi.hProcess, timeoutMs) == WAIT_OBJECT_0) {
+        run.finished = true;
+        GetExitCodeProcess(pi.hProcess, &run.exitCode);
+    } else {
+        TerminateProcess(pi.hProcess, 99);
+        WaitForSingleObject(pi.hProcess, 5000);
+        ADD_FAILURE() << "pelmplay " << args << " did not end within " << timeoutMs << " ms";
+    }
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    // Text-mode output ends its lines with CR LF.
+    for (auto* text : {&run.out, &run.err}) {
+        *text = text == &run.out ? ReadWholeFile(outPath) : ReadWholeFile(errPath);
+        text->erase(std::remove(text->begin(), text->end(), '\r'), text->end());
+    }
+    return run;
+}
+
+// A folder with pelmplay.exe and a plug-in copied in as vis_pelm.dll.
+std::string PlayerFolder(const char* tag, const char* pluginName = "vis_pelm.dll") {
+    const std::string folder = MakeTempFolder(tag);
+    CopyFileA(BinPath("pelmplay.exe").c_str(), (folder + "\\pelmplay.exe").c_str(), FALSE);
+    CopyFileA(BinPath(pluginName).c_str(), (folder + "\\vis_pelm.dll").c_str(), FALSE);
+    return folder;
+}
+
+struct Placed {
+    int w = 0, h = 0, x = 0, y = 0;
+    bool found = false;
+};
+
+// Reads "window ROLE WxH+X+Y" (or "screenshot FILE WxH+X+Y") from the output.
+Placed FindPlaced(const std::string& out, const std::string& role) {
+    std::istringstream lines(out);
+    std::string line;
+    Placed p;
+    while (std::getline(lines, line)) {
+        char kind[32] = {}, name[512] = {};
+        int w, h, x, y;
+        if (std::sscanf(line.c_str(), "%31s %511s %dx%d%d%d", kind, name, &w, &h, &x, &y) == 6 &&
+            (std::string(kind) == "window" ? std::string(name) == role : role == "screenshot")) {
+            p = Placed{w, h, x, y, true};
+        }
+    }
+    return p;
+}
+
+void PutLe(std::string& s, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
+}
+
+// A 16-bit stereo WAV of sines that fall exactly on spectrum bins.
+std::string SineWav(double seconds, int leftBin, int rightBin) {
+    const int rate = 44100;
+    const uint32_t frames = uint32_t(seconds * rate);
+    std::string data;
+    for (uint32_t n = 0; n < frames; ++n) {
+        const double pi = 3.14159265358979323846;
+        PutLe(data, uint16_t(int16_t(std::lround(20000 * std::sin(2 * pi * leftBin * n / 2048.0)))), 2);
+        PutLe(data, uint16_t(int16_t(std::lround(20000 * std::sin(2 * pi * rightBin * n / 2048.0)))), 2);
+    }
+    std::string wav = "RIFF";
+    PutLe(wav, uint32_t(36 + data.size()), 4);
+    wav += "WAVEfmt ";
+    PutLe(wav, 16, 4);
+    PutLe(wav, 1, 2);
+    PutLe(wav, 2, 2);
+    PutLe(wav, rate, 4);
+    PutLe(wav, rate * 4, 4);
+    PutLe(wav, 4, 2);
+    PutLe(wav, 16, 2);
+    wav += "data";
+    PutLe(wav, uint32_t(data.size()), 4);
+    return wav + data;
+}
+
+struct RenderLine {
+    int index, position, peakLeft, peakRight, levelLeft, levelRight, waveLeft, waveRight;
+    bool afterQuit, otherThread;
+};
+
+std::vector<RenderLine> Renders(const std::string& log) {
+    std::vector<RenderLine> renders;
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line)) {
+        RenderLine r{};
+        if (std::sscanf(line.c_str(), "render %d pos=%d peak=%d,%d level=%d,%d wave=%d,%d", &r.index,
+                        &r.position, &r.peakLeft, &r.peakRight, &r.levelLeft, &r.levelRight, &r.waveLeft,
+                        &r.waveRight) == 8) {
+            r.afterQuit = line.find("after-quit") != std::string::npos;
+            r.otherThread = line.find("other-thread") != std::string::npos;
+            renders.push_back(r);
+        }
+    }
+    return renders;
+}
+
+int CountLines(const std::string& log, const std::string& start) {
+    int n = 0;
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line)) n += line.compare(0, start.size(), start) == 0;
+    return n;
+}
+
+// Runs pelmplay with the stand-in plug-in; returns its log.
+std::string RunFake(const char* tag, const std::string& args, PlayerRun& run, const char* quitAfter = "",
+                    const char* initResult = "0", const std::string& stdinPath = "",
+                    std::string* folderOut = nullptr) {
+    const std::string folder = PlayerFolder(tag, "fake_vis.dll");
+    const std::string log = folder + "\\calls.log";
+    SetEnvironmentVariableA("FAKE_VIS_LOG", log.c_str());
+    SetEnvironmentVariableA("FAKE_VIS_QUIT_AFTER", quitAfter);
+    SetEnvironmentVariableA("FAKE_VIS_INIT_RESULT", initResult);
+    if (folderOut) *folderOut = folder;
+    std::string fullArgs = args;
+    for (std::string::size_type at; (at = fullArgs.find("FOLDER")) != std::string::npos;)
+        fullArgs.replace(at, 6, folder);
+    run = RunPlayer(folder, fullArgs, stdinPath);
+    return ReadWholeFile(log);
+}
+
+TEST(Pelmplay, DrivesThePluginAsAHostDoes) {
+    PlayerRun run;
+    const std::string log = RunFake("host", "--no-audio --frames 40", run);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_NE(log.find("init parent=1 instance=1 rate=44100 channels=2 main=275x116 dock=0"), std::string::npos)
+        << log;
+    const auto renders = Renders(log);
+    ASSERT_EQ(renders.size(), 40u) << log;
+    EXPECT_EQ(CountLines(log, "quit parent=1"), 1) << log;  // the main window still exists then
+    EXPECT_EQ(log.rfind("quit"), log.find("quit"));
+    // The demo tune: fresh data in both channels, a position that only grows.
+    int withSound = 0;
+    for (size_t i = 0; i < renders.size(); ++i) {
+        EXPECT_FALSE(renders[i].otherThread);
+        if (i) {
+            EXPECT_GE(renders[i].position, renders[i - 1].position);
+        }
+        withSound += renders[i].peakLeft >= 0 && renders[i].peakRight >= 0 && renders[i].waveLeft > 0;
+    }
+    EXPECT_GT(withSound, 30);
+    // 40 calls 20 ms apart (the stand-in's delay) cover most of a second.
+    EXPECT_GT(renders.back().position, 500);
+    EXPECT_LT(renders.back().position, 5000);
+}
+
+TEST(Pelmplay, PlaysAWavFileAndHandsOverItsSpectrumByChannel) {
+    PlayerRun run;
+    std::string folder;
+    const std::string wav = SineWav(1.5, 100, 40);
+    const std::string folderForWav = MakeTempFolder("wav");
+    WriteWholeFile(folderForWav + "\\tones.wav", wav);
+    const std::string log =
+        RunFake("wav", "--no-audio --seconds 3 \"" + folderForWav + "\\tones.wav\"", run, "", "0", "", &folder);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    const auto renders = Renders(log);
+    ASSERT_GT(renders.size(), 20u);
+    int tones = 0, silentAfterEnd = 0, maxPosition = 0;
+    bool ended = false;
+    for (const RenderLine& r : renders) {
+        if (r.position > 200 && r.position < 1300) {
+            // Bin 100 left, bin 40 right: entries 99 and 39, loud.
+            EXPECT_EQ(r.peakLeft, 99) << r.index;
+            EXPECT_EQ(r.peakRight, 39) << r.index;
+            EXPECT_GT(r.levelLeft, 140);
+            tones += 1;
+        }
+        maxPosition = std::max(maxPosition, r.position);
+        if (maxPosition > 1000 && r.position == 0) ended = true;
+        if (ended) silentAfterEnd += r.peakLeft == -1 && r.waveLeft == 0;
+    }
+    EXPECT_GT(tones, 10);
+    // After 1.5 s the file is over: stopped, position 0, silence handed over.
+    EXPECT_TRUE(ended);
+    EXPECT_GE(maxPosition, 1400);
+    EXPECT_LE(maxPosition, 1500);
+    EXPECT_GT(silentAfterEnd, 5);
+}
+
+TEST(Pelmplay, PlaysRawSamplesFromStandardInput) {
+    std::string raw = SineWav(1.0, 200, 10).substr(44);
+    const std::string folderForRaw = MakeTempFolder("raw");
+    WriteWholeFile(folderForRaw + "\\tones.raw", raw);
+    PlayerRun run;
+    const std::string log = RunFake("stdin", "--no-audio --seconds 2.5 -", run, "", "0", folderForRaw + "\\tones.raw");
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    int tones = 0;
+    for (const RenderLine& r : Renders(log))
+        if (r.position > 200 && r.position < 800) tones += r.peakLeft == 199 && r.peakRight == 9;
+    EXPECT_GT(tones, 5) << log;
+}
+
+TEST(Pelmplay, KeepsPlayingWhenThePluginClosesItself) {
+    PlayerRun run;
+    const std::string log = RunFake("closes", "--no-audio --frames 30", run, "10");
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    const auto renders = Renders(log);
+    // The quit message stops the calls at once and brings VisQuit.
+    ASSERT_EQ(renders.size(), 10u) << log;
+    for (const RenderLine& r : renders) EXPECT_FALSE(r.afterQuit);
+    EXPECT_EQ(CountLines(log, "quit"), 1) << log;
+}
+
+TEST(Pelmplay, AFailedStartEndsThePlayerWithAMessage) {
+    PlayerRun run;
+    const std::string log = RunFake("initfails", "--no-audio --frames 30", run, "", "1");
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1u);
+    EXPECT_NE(run.err.find("did not start (VisInit returned 1)"), std::string::npos) << run.err;
+    EXPECT_EQ(Renders(log).size(), 0u);
+    EXPECT_EQ(CountLines(log, "quit"), 0) << log;
+}
+
+TEST(Pelmplay, ConfigShowsTheConfigurationAndEnds) {
+    PlayerRun run;
+    const std::string log = RunFake("config", "--config", run);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_EQ(CountLines(log, "config parent=1"), 1) << log;
+    EXPECT_EQ(CountLines(log, "init"), 0) << log;
+}
+
+TEST(Pelmplay, DockHostTakesThePluginIntoItsClientArea) {
+    PlayerRun run;
+    const std::string log = RunFake("dockfake", "--no-audio --frames 5 --dock-host", run);
+    EXPECT_NE(log.find("dock=1"), std::string::npos) << log;
+
+    // With the real plug-in: its window sits in the dock window's client area.
+    const std::string folder = PlayerFolder("dock");
+    run = RunPlayer(folder, "--no-audio --frames 60 --dock-host --screenshot shot.bmp");
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    const Placed dock = FindPlaced(run.out, "dock"), plugin = FindPlaced(run.out, "plugin");
+    ASSERT_TRUE(dock.found && plugin.found) << run.out;
+    EXPECT_EQ(plugin.w, 275);
+    EXPECT_EQ(plugin.h, 116);
+    EXPECT_GE(plugin.x, dock.x);
+    EXPECT_GE(plugin.y, dock.y);
+    EXPECT_LE(plugin.x + plugin.w, dock.x + dock.w);
+    EXPECT_LE(plugin.y + plugin.h, dock.y + dock.h);
+}
+
+class RealPlugin : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RealPlugin, RunsFramesWritesItsSettingsAndShowsItsPictureDocked) {
+    const bool doubled = GetParam();
+    const int s = doubled ? 2 : 1;
+    const std::string folder = PlayerFolder(doubled ? "real2" : "real");
+    PlayerRun run = RunPlayer(folder, std::string("--no-audio --frames 200 --screenshot shot.bmp") +
+                                    (doubled ? " --double" : ""));
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    // VisQuit wrote the settings beside the DLL.
+    EXPECT_NE(ReadWholeFile(folder + "\\plugin.ini").find("[Pelm Plug-in 4]"), std::string::npos);
+
+    const Placed shot = FindPlaced(run.out, "screenshot"), main = FindPlaced(run.out, "main"),
+                 plugin = FindPlaced(run.out, "plugin");
+    ASSERT_TRUE(shot.found && main.found && plugin.found) << run.out;
+    EXPECT_EQ(main.w, 275 * s);
+    EXPECT_EQ(main.h, 116 * s);
+    // Docked below the main window (the main window is taller than 100).
+    EXPECT_EQ(plugin.x, main.x);
+    EXPECT_EQ(plugin.y, main.y + main.h);
+    EXPECT_EQ(plugin.w, 275 * s);
+    EXPECT_EQ(plugin.h, 116 * s);
+
+    BmpImage image;
+    std::string error;
+    ASSERT_TRUE(ReadBmp(folder + "\\shot.bmp", image, error)) << error;
+    ASSERT_EQ(image.width, shot.w);
+    ASSERT_EQ(image.height, shot.h);
+    auto at = [&](int x, int y) { return image.pixels[size_t(y - shot.y) * image.width + (x - shot.x)]; };
+    // The main window's background at its lower right, the plug-in's
+    // picture below it: not the player's colour, and something drawn.
+    EXPECT_EQ(at(main.x + main.w - 3, main.y + main.h - 3), 0x161A24u);
+    int lit = 0, playerColour = 0;
+    for (int y = plugin.y; y < plugin.y + plugin.h; ++y)
+        for (int x = plugin.x; x < plugin.x + plugin.w; ++x) {
+            lit += at(x, y) != 0;
+            playerColour += at(x, y) == 0x161A24u;
+        }
+    EXPECT_GT(lit, plugin.w * plugin.h / 50);
+    EXPECT_LT(playerColour, plugin.w * plugin.h / 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, RealPlugin, ::testing::Values(false, true));
+
+TEST(Pelmplay, RefusesBadInputWithOneClearLine) {
+    const std::string folder = PlayerFolder("bad");
+    WriteWholeFile(folder + "\\notes.wav", "these are not sounds");
+    std::string truncated = SineWav(0.1, 10, 10).substr(0, 30);
+    WriteWholeFile(folder + "\\cut.wav", truncated);
+    struct Case {
+        std::string args;
+        DWORD code;
+        std::string error;  // the start of stderr
+    } cases[] = {
+        {"--no-audio notes.wav", 1, "pelmplay: notes.wav: not a RIFF file\n"},
+        {"--no-audio cut.wav", 1, "pelmplay: cut.wav: truncated: the fmt chunk runs past the end of the file\n"},
+        {"--no-audio missing.wav", 1, "pelmplay: missing.wav: No such file or directory\n"},
+        {"--bogus", 2, "pelmplay: unknown option '--bogus'\nusage: pelmplay "},
+        {"--frames ten", 2, "pelmplay: bad value for --frames: 'ten' (a whole number above 0)\nusage: "},
+        {"--plugin", 2, "pelmplay: option --plugin needs a value\nusage: "},
+        {"--plugin nowhere\\none.dll --no-audio", 1, "pelmplay: plug-in " + folder + "\\nowhere\\none.dll: no such file\n"},
+    };
+    for (const Case& c : cases) {
+        PlayerRun run = RunPlayer(folder, c.args, "", 30000);
+        ASSERT_TRUE(run.finished) << c.args;
+        EXPECT_EQ(run.exitCode, c.code) << c.args;
+        EXPECT_EQ(run.err.substr(0, c.error.size()), c.error) << c.args << "\n" << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), c.code == 2 ? 2 : 1) << run.err;
+    }
+
+    CopyFileA(BinPath("no_export_vis.dll").c_str(), (folder + "\\other.dll").c_str(), FALSE);
+    PlayerRun run = RunPlayer(folder, "--no-audio --plugin other.dll", "", 30000);
+    EXPECT_EQ(run.exitCode, 1u);
+    EXPECT_EQ(run.err, "pelmplay: plug-in " + folder +
+                           "\\other.dll: not a visualization plug-in (no marluneVisGetHeader export)\n");
+
+    run = RunPlayer(folder, "--help", "", 30000);
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(run.out.rfind("usage: pelmplay", 0), 0u) << run.out;
+}
+
+}  // namespace
