@@ -1,0 +1,48 @@
+// The render pass driven offline: one RenderFrame call per video frame on a
+// frame of our own, as the plug-in drives it per player call.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audio_analysis.h"
+#include "options.h"
+#include "render/frame_view.h"
+#include "render/render_pass.h"
+#include "render/render_state.h"
+#include "settings/vis_settings.h"
+
+struct OfflineRenderer {
+    RenderState state;
+    VisSettings settings;
+    int32_t pitch = 0;               // width rounded up to a multiple of 4
+    std::vector<uint32_t> pixels;    // pitch x height, kept from frame to frame
+    std::vector<uint32_t> feedback;  // width x height, for blitter feedback
+    AudioAnalyzer analyzer;
+    VisAudioFrame audio;
+};
+
+// A fresh renderer, as the plug-in is just after it started with these
+// settings and made a surface of this size.
+void MakeOfflineRenderer(OfflineRenderer& r, const VisSettings& settings, int width, int height);
+
+FrameView RendererView(OfflineRenderer& r);
+
+// One render call with the player's bytes (2 x 576 each); the time display,
+// when enabled, shows positionMs.
+RenderOutcome RenderBytes(OfflineRenderer& r, const uint8_t* spectrum, const int8_t* waveform,
+                          int32_t positionMs);
+
+// Frames of audio the analysis of one moment looks at: this many before it.
+enum { ANALYSIS_LEAD = 736, ANALYSIS_SPAN = 2048 };
+
+// One render call for the moment at frame ANALYSIS_LEAD of `window`
+// (ANALYSIS_SPAN stereo frames), analysed as the player analyses it.
+RenderOutcome RenderMoment(OfflineRenderer& r, const int16_t* window, int32_t positionMs);
+
+// The settings the options ask for: defaults, the preset, the --set lines.
+bool ResolveSettings(const RenderOptions& options, VisSettings& settings, std::string& error);
+
+// The whole job. Returns the exit status; error messages go to stderr as
+// one line each.
+int RunRender(const RenderOptions& options);

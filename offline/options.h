@@ -1,0 +1,34 @@
+// The command line of pelm-render.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct RenderOptions {
+    std::string input;  // a file, "-" for raw PCM on standard input
+    bool haveInput = false;  // no input: the built-in demo tune
+    std::string presetPath;
+    std::vector<std::string> assignments;  // --set KEY=VALUE, in order
+    int width = 550, height = 232;
+    int fps = 50;
+    int64_t startMs = 0;
+    int64_t lengthMs = -1;  // --seconds; -1: to the end
+    std::string videoPath, framesDir, gifPath;
+    bool withAudio = true;
+    bool benchmark = false;
+    bool progress = true;
+};
+
+enum ParseResult { PARSE_OK, PARSE_HELP, PARSE_ERROR };
+
+// Reads argv[1..]; on PARSE_ERROR error holds one line saying what is wrong.
+ParseResult ParseOptions(int argc, const char* const* argv, RenderOptions& options,
+                         std::string& error);
+
+// Seconds as written ("12", "1.5", "2:30", "1:02:03.25") in milliseconds;
+// false when not a time of day that length.
+bool ParseSeconds(const std::string& text, int64_t& ms);
+
+extern const char kUsage[];
+
+enum { MAX_FRAME_SIDE = 4096, MAX_FPS = 240 };
