@@ -84,16 +84,18 @@ void UpdateLayout() {
     const bool fullScreen = IsFullScreenMode(g.Settings.DockToBottom);
     const Placement target = TargetPlacement(g, fullScreen);
     const Placement& last = g.LastPlacement;
-    const bool newWindow = g.OutputWindow != placedWindow;
+    // A new run starts with no surface and a new window, while LastPlacement
+    // still holds the old run's values: place and build afresh.
+    const bool fresh = g.OutputWindow != placedWindow || !CurrentSurface;
 
     g.Render.FrameWidth = target.width;
     g.Render.FrameHeight = target.height;
 
-    if (newWindow || target.width != last.width || target.height != last.height ||
+    if (fresh || target.width != last.width || target.height != last.height ||
         target.x != last.x || target.y != last.y) {
         PlaceWindow(g.OutputWindow, target);
     }
-    if (newWindow || !CurrentSurface || fullScreen != placedFullScreen ||
+    if (fresh || fullScreen != placedFullScreen ||
         target.width != last.width || target.height != last.height) {
         RecreateSurface(g, target, fullScreen);
     }
