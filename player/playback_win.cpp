@@ -14,9 +14,14 @@ const int64_t kAnalysisBefore = AUDIO_FFT_SIZE / 2 - AUDIO_FRAME_BINS / 2;
 
 bool UsingDevice(const Player& player) { return WaveOutputOpen(player.wave); }
 
-// Starts playing at `frame` of the material (streams go on where they are).
-void StartAt(Player& player, int64_t frame) {
-    if (UsingDevice(player)) ResetWaveOutput(player.wave);
+// Starts at `frame` of the material (streams go on where they are),
+// playing or paused. The clock starts only once the frames ahead are
+// decoded, so the time that takes is not counted as heard.
+void StartAt(Player& player, int64_t frame, bool paused) {
+    if (UsingDevice(player)) {
+        ResetWaveOutput(player.wave);
+        PauseWaveOutput(player.wave, paused);
+    }
     ResetPlayClock(player.clock);
     if (player.source->CanSeek()) {
         player.source->Seek(frame);
@@ -25,9 +30,9 @@ void StartAt(Player& player, int64_t frame) {
         frame = player.history.endFrame;
     }
     player.transport.originFrame = frame;
-    player.transport.state = PlayState::Playing;
-    if (!UsingDevice(player)) StartPlayClock(player.clock, NowMicros());
+    player.transport.state = paused ? PlayState::Paused : PlayState::Playing;
     FeedAudio(player);
+    if (!UsingDevice(player) && !paused) StartPlayClock(player.clock, NowMicros());
 }
 
 void PauseOutput(Player& player, bool pause) {
@@ -63,7 +68,7 @@ int64_t HeardNow(Player& player) {
 
 int32_t PositionNowMs(Player& player) { return PositionMs(player.transport, HeardNow(player)); }
 
-void PlayFromStart(Player& player) { StartAt(player, 0); }
+void PlayFromStart(Player& player) { StartAt(player, 0, false); }
 
 void Play(Player& player) {
     if (player.transport.state == PlayState::Paused) {
@@ -93,8 +98,7 @@ void Stop(Player& player) {
 void SeekBy(Player& player, int64_t deltaMs) {
     if (!player.source->CanSeek() || player.transport.state == PlayState::Stopped) return;
     const bool paused = player.transport.state == PlayState::Paused;
-    StartAt(player, SeekTarget(player.transport, HeardNow(player), deltaMs));
-    if (paused) TogglePause(player);
+    StartAt(player, SeekTarget(player.transport, HeardNow(player), deltaMs), paused);
 }
 
 void SeekToPerMille(Player& player, int perMille) {
@@ -110,13 +114,12 @@ void SeekToPerMille(Player& player, int perMille) {
     } else {
         return;
     }
-    const bool paused = t.state == PlayState::Paused;
-    StartAt(player, target);
-    if (paused) TogglePause(player);
+    StartAt(player, target, t.state == PlayState::Paused);
 }
 
 void FeedAudio(Player& player) {
-    if (player.transport.state != PlayState::Playing) return;
+    // Paused, the device and the history are kept full for the restart.
+    if (player.transport.state == PlayState::Stopped) return;
     AudioSource& source = *player.source;
     if (UsingDevice(player)) {
         while (WaveBlock* block = FreeWaveBlock(player.wave)) {

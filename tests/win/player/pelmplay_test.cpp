@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -306,6 +307,116 @@ TEST(Pelmplay, DockHostTakesThePluginIntoItsClientArea) {
     EXPECT_GE(plugin.y, dock.y);
     EXPECT_LE(plugin.x + plugin.w, dock.x + dock.w);
     EXPECT_LE(plugin.y + plugin.h, dock.y + dock.h);
+}
+
+struct FindWindowQuery {
+    DWORD pid;
+    const char* className;
+    const char* title;  // null: any
+    HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM data) {
+    auto* query = reinterpret_cast<FindWindowQuery*>(data);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    char cls[64] = {}, title[256] = {};
+    GetClassNameA(window, cls, sizeof cls);
+    GetWindowTextA(window, title, sizeof title);
+    if (pid == query->pid && std::string(cls) == query->className &&
+        (!query->title || std::string(title) == query->title)) {
+        query->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Waits up to 20 s for a top-level window of the process.
+HWND WaitForWindow(DWORD pid, const char* className, const char* title = nullptr) {
+    for (int i = 0; i < 400; ++i) {
+        FindWindowQuery query{pid, className, title, nullptr};
+        EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&query));
+        if (query.found) return query.found;
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+int32_t AskPosition(HWND main) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(main, WM_USER, 0, 105, SMTO_ABORTIFHUNG, 5000, &result);
+    return int32_t(result);
+}
+
+TEST(Pelmplay, KeysMoveThePositionTheMainWindowAnswers) {
+    const std::string folder = PlayerFolder("keys", "fake_vis.dll");
+    SetEnvironmentVariableA("FAKE_VIS_LOG", (folder + "\\calls.log").c_str());
+    SetEnvironmentVariableA("FAKE_VIS_QUIT_AFTER", "");
+    SetEnvironmentVariableA("FAKE_VIS_INIT_RESULT", "0");
+    std::vector<int32_t> seen;
+    auto press = [](HWND main, WPARAM key) {
+        PostMessageA(main, WM_KEYDOWN, key, 1);
+        PostMessageA(main, WM_KEYUP, key, 0xC0000001);
+        Sleep(150);
+    };
+    PlayerRun run = RunPlayer(folder, "--no-audio --seconds 60", "", 60000, [&](DWORD pid) {
+        HWND main = WaitForWindow(pid, "PelmplayMain");
+        ASSERT_NE(main, nullptr);
+        const int32_t start = AskPosition(main);
+        Sleep(400);
+        const int32_t later = AskPosition(main);
+        EXPECT_GT(later, start);  // playing
+
+        press(main, 'C');  // pause: the position holds
+        const int32_t paused = AskPosition(main);
+        Sleep(300);
+        EXPECT_EQ(AskPosition(main), paused);
+
+        press(main, VK_RIGHT);  // seeking while paused stays paused
+        EXPECT_EQ(AskPosition(main), paused + 5000);
+        press(main, VK_LEFT);
+        press(main, VK_LEFT);
+        EXPECT_EQ(AskPosition(main), std::max(0, paused - 5000));
+
+        press(main, 'C');  // on again
+        Sleep(300);
+        EXPECT_GT(AskPosition(main), std::max(0, paused - 5000));
+
+        press(main, 'V');  // stopped: 0
+        EXPECT_EQ(AskPosition(main), 0);
+        Sleep(200);
+        EXPECT_EQ(AskPosition(main), 0);
+        press(main, 'X');  // from the start again
+        Sleep(300);
+        const int32_t replay = AskPosition(main);
+        EXPECT_GT(replay, 0);
+        EXPECT_LT(replay, 5000);
+
+        press(main, VK_ESCAPE);
+    });
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    const std::string log = ReadWholeFile(folder + "\\calls.log");
+    EXPECT_EQ(CountLines(log, "quit parent=1"), 1) << log;
+}
+
+TEST(Pelmplay, ConfigShowsTheRealPluginsAboutBox) {
+    const std::string folder = PlayerFolder("about");
+    std::string caption, text;
+    PlayerRun run = RunPlayer(folder, "--config", "", 60000, [&](DWORD pid) {
+        HWND box = WaitForWindow(pid, "#32770");
+        ASSERT_NE(box, nullptr);
+        char buffer[2048] = {};
+        GetWindowTextA(box, buffer, sizeof buffer);
+        caption = buffer;
+        GetWindowTextA(GetDlgItem(box, 0xFFFF), buffer, sizeof buffer);
+        text = buffer;
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_EQ(caption, "Configuration");
+    EXPECT_NE(text.find("Features of Pelm:"), std::string::npos) << text;
 }
 
 class RealPlugin : public ::testing::TestWithParam<bool> {};
