@@ -1,0 +1,151 @@
+#include "tool_runner.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+extern char** environ;
+
+ToolRun RunTool(const std::vector<std::string>& args, const ToolSetup& setup) {
+    ToolRun run;
+    char outName[] = "/tmp/pelm-render-test-out-XXXXXX";
+    char errName[] = "/tmp/pelm-render-test-err-XXXXXX";
+    const int outFd = mkstemp(outName), errFd = mkstemp(errName);
+    unlink(outName);
+    unlink(errName);
+
+    std::vector<std::string> env;
+    std::string path = getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin";
+    if (setup.onlyPrefixPath) path = setup.pathPrefix;
+    else if (!setup.pathPrefix.empty()) path = setup.pathPrefix + ":" + path;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "PATH=", 5) != 0) env.push_back(*e);
+    env.push_back("PATH=" + path);
+    env.insert(env.end(), setup.env.begin(), setup.env.end());
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+
+    std::vector<std::string> argv = {PELM_RENDER_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> argp;
+    for (std::string& a : argv) argp.push_back(&a[0]);
+    argp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0,
+                                     setup.stdinFile.empty() ? "/dev/null" : setup.stdinFile.c_str(),
+                                     O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+    posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    if (!setup.cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, setup.cwd.c_str());
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    for (auto [fd, text] : {std::pair<int, std::string*>{outFd, &run.out}, {errFd, &run.err}}) {
+        lseek(fd, 0, SEEK_SET);
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(fd, buffer, sizeof buffer)) > 0) text->append(buffer, n);
+        close(fd);
+    }
+    return run;
+}
+
+TempDir::TempDir() {
+    char name[] = "/tmp/pelm-render-test-XXXXXX";
+    dir = mkdtemp(name);
+}
+
+TempDir::~TempDir() {
+    const std::string command = "rm -rf '" + dir + "'";
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", dir.c_str());
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::string text;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return text;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    std::fclose(f);
+    return text;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> ListDir(const std::string& path) {
+    std::vector<std::string> names;
+    DIR* d = opendir(path.c_str());
+    if (!d) return names;
+    while (dirent* e = readdir(d)) {
+        const std::string n = e->d_name;
+        if (n != "." && n != "..") names.push_back(n);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+namespace {
+void Put(std::string& s, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+}  // namespace
+
+std::string WavBytes(const std::vector<int16_t>& stereo, int rate) {
+    const uint32_t data = static_cast<uint32_t>(stereo.size() * 2);
+    std::string s = "RIFF";
+    Put(s, 36 + data, 4);
+    s += "WAVEfmt ";
+    Put(s, 16, 4);
+    Put(s, 1, 2);
+    Put(s, 2, 2);
+    Put(s, rate, 4);
+    Put(s, rate * 4, 4);
+    Put(s, 4, 2);
+    Put(s, 16, 2);
+    s += "data";
+    Put(s, data, 4);
+    s.append(reinterpret_cast<const char*>(stereo.data()), data);
+    return s;
+}
+
+std::vector<int16_t> TestSamples(size_t frames) {
+    std::vector<int16_t> s(frames * 2);
+    for (size_t i = 0; i < frames; ++i) {
+        const double t = i / 44100.0;
+        const double beat = std::fmod(t, 0.25) < 0.05 ? std::sin(2 * M_PI * 60 * t) : 0;
+        const double left = 0.4 * std::sin(2 * M_PI * 440 * t) + 0.4 * beat;
+        const double right = 0.3 * std::sin(2 * M_PI * 1320 * t + 1) + 0.5 * beat;
+        s[2 * i] = static_cast<int16_t>(left * 32767);
+        s[2 * i + 1] = static_cast<int16_t>(right * 32767);
+    }
+    return s;
+}

@@ -1,0 +1,47 @@
+// Runs pelm-render as a child, the way a user's shell would, and keeps what
+// it printed.
+#pragma once
+#include <signal.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ToolRun {
+    int exitCode = -1;  // 128 + signal when killed
+    std::string out, err;
+};
+
+struct ToolSetup {
+    std::string cwd;           // empty: this process's
+    std::string pathPrefix;    // put before PATH
+    bool onlyPrefixPath = false;  // PATH is the prefix alone
+    std::string stdinFile;     // empty: /dev/null
+    std::vector<std::string> env;  // extra NAME=VALUE
+};
+
+ToolRun RunTool(const std::vector<std::string>& args, const ToolSetup& setup = ToolSetup());
+
+// A fresh empty folder under /tmp, removed with everything in it at exit of
+// the test that made it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return dir; }
+    std::string operator/(const std::string& name) const { return dir + "/" + name; }
+
+private:
+    std::string dir;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+bool Exists(const std::string& path);
+std::vector<std::string> ListDir(const std::string& path);  // sorted, no . and ..
+
+// A 16-bit stereo PCM WAV of the samples.
+std::string WavBytes(const std::vector<int16_t>& stereo, int rate);
+// Deterministic music-like samples: two tones and a beat.
+std::vector<int16_t> TestSamples(size_t frames);
