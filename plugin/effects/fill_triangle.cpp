@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "effects/pixel_ops.h"
 #include "effects/primitives.h"
 
 namespace {
@@ -61,7 +62,7 @@ void FillTriangle(uint32_t* frame, int32_t* corners, int32_t pitch, int32_t widt
         const int64_t hi = std::max(edgeA, edgeB);
         const int64_t left = std::max<int64_t>((lo - 32768) >> 16, 0);
         const int64_t right = std::min<int64_t>((hi + 32768) >> 16, width);
-        for (int64_t x = left; x < right; ++x) AddPixel(row[x], colour);
+        for (int64_t x = left; x < right; ++x) row[x] = SaturatingAdd(row[x], colour);
         edgeA += slopeA;
         edgeB += slopeB;
     }

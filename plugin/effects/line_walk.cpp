@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "effects/pixel_ops.h"
 #include "effects/primitives.h"
 
 namespace {
@@ -43,16 +44,16 @@ int TableEntry(const Pen& pen) {
 template <LineKind K>
 void DrawGroup(const Pen& pen, uint32_t* p, ptrdiff_t across) {
     if constexpr (K == LINE_PLAIN) {
-        AddPixel(*p, pen.colour);
+        *p = SaturatingAdd(*p, pen.colour);
     } else if constexpr (K == LINE_THICK) {
-        AddPixel(p[0], pen.colour);
-        AddPixel(p[across], pen.colour);
+        p[0] = SaturatingAdd(p[0], pen.colour);
+        p[across] = SaturatingAdd(p[across], pen.colour);
     } else {
         const int v = TableEntry(pen);
-        AddPixel(p[0], ScaleColor(pen.colour, v));
-        const uint32_t side = ScaleColor(pen.colour, v - 16);
-        AddPixel(p[-across], side);
-        AddPixel(p[across], side);
+        p[0] = SaturatingAdd(p[0], ScaledColour(pen.colour, v));
+        const uint32_t side = ScaledColour(pen.colour, v - 16);
+        p[-across] = SaturatingAdd(p[-across], side);
+        p[across] = SaturatingAdd(p[across], side);
     }
 }
 

@@ -75,6 +75,29 @@ TEST(ColourFunctions, AddPixelSaturatesEachChannelAlone) {
     EXPECT_EQ(top, 0x00000102u);
 }
 
+TEST(ColourFunctions, EveryChannelPairAddsAndScalesLikeTheRule) {
+    // All pairs of channel values, each pair in every channel at once.
+    auto channel = [](uint32_t c, int shift) { return int((c >> shift) & 0xFF); };
+    for (uint32_t a = 0; a < 256; ++a) {
+        for (uint32_t b = 0; b < 256; ++b) {
+            const uint32_t pixel = 0xFF000000u | a << 16 | b << 8 | (255 - a);
+            const uint32_t colour = b << 16 | a << 8 | (a ^ b);
+            uint32_t sum = pixel;
+            AddPixel(sum, colour);
+            ASSERT_EQ(sum >> 24, 0u);
+            for (int shift : {0, 8, 16})
+                ASSERT_EQ(channel(sum, shift),
+                          std::min(255, channel(pixel, shift) + channel(colour, shift)))
+                    << a << " " << b << " " << shift;
+            const uint32_t scaled = ScaleColor(pixel, int(b));
+            ASSERT_EQ(scaled >> 24, 0u);
+            for (int shift : {0, 8, 16})
+                ASSERT_EQ(channel(scaled, shift), (channel(pixel, shift) * int(b)) >> 8)
+                    << a << " " << b << " " << shift;
+        }
+    }
+}
+
 struct WalkCase {
     const char* name;
     Kind kind;
