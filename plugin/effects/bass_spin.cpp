@@ -47,6 +47,7 @@ void DrawHalf(const LayerContext& ctx, int32_t bsMode, int32_t cx, int32_t cy, i
 
 void DrawBassSpin(const LayerContext& ctx, const uint8_t* peakLevels, const int32_t colours[2],
                   int32_t bsMode, BassSpinState& state) {
+    if (!peakLevels) return;
     // An empty frame draws nothing (the primitives clip), but the spinner
     // still turns and keeps its tips.
     const int32_t w = ctx.width, h = ctx.height;

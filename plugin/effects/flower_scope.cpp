@@ -7,7 +7,7 @@
 
 void DrawFlowerScope(const LayerContext& ctx, const int8_t* waveform, const int32_t colours[2],
                      int32_t flowComplex) {
-    if (!ctx.frame || ctx.width <= 0 || ctx.height <= 0) return;
+    if (!ctx.frame || !waveform || ctx.width <= 0 || ctx.height <= 0) return;
     // Outside 1..72 fewer than two points remain (or the count would divide
     // by zero): nothing to draw.
     if (flowComplex < 1 || flowComplex > 72) return;

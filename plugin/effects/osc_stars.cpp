@@ -7,6 +7,7 @@
 
 void DrawOscStars(const LayerContext& ctx, const int8_t* waveform, const int32_t colours[2],
                   StarsState& state) {
+    if (!waveform) return;
     // An empty frame draws nothing (the primitives clip), but the star still turns.
     const int32_t w = ctx.width, h = ctx.height;
     const int32_t cx = w / 2, cy = h / 2;

@@ -3,7 +3,7 @@
 #include "effects/primitives.h"
 
 void DrawSolidAnalyzer(const LayerContext& ctx, const uint8_t* peakLevels, const int32_t colours[2]) {
-    if (!ctx.frame || ctx.width <= 0 || ctx.height <= 0) return;
+    if (!ctx.frame || !peakLevels || ctx.width <= 0 || ctx.height <= 0) return;
     const int32_t mid = ctx.height / 2;
     for (int ch = 0; ch < 2; ++ch) {
         const uint32_t colour = ToPixel(colours[ch], ctx.colorShift);

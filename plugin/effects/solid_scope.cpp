@@ -3,7 +3,7 @@
 #include "effects/primitives.h"
 
 void DrawSolidScope(const LayerContext& ctx, const int8_t* waveform, const int32_t colours[2]) {
-    if (!ctx.frame || ctx.width <= 0 || ctx.height <= 0) return;
+    if (!ctx.frame || !waveform || ctx.width <= 0 || ctx.height <= 0) return;
     for (int ch = 0; ch < 2; ++ch) {
         const uint32_t colour = ToPixel(colours[ch], ctx.colorShift);
         const int8_t* samples = waveform + ch * 576;

@@ -7,6 +7,7 @@
 
 void DrawSpectrumRadar(const LayerContext& ctx, const uint8_t* peakLevels, const int32_t colours[2],
                        RadarState& state) {
+    if (!peakLevels) return;
     // An empty frame draws nothing (the primitives clip), but the radar still turns.
     const int32_t w = ctx.width, h = ctx.height;
     const int32_t radius = std::min(w / 4, h / 2);
