@@ -164,7 +164,7 @@ int RunRender(const RenderOptions& o) {
     StartProgress(progress, o.progress && !o.benchmark,
                   endFrame == INT64_MAX ? -1 : endFrame - firstFrame, o.fps);
     const int64_t started = NowMicros();
-    int64_t renderMicros = 0, written = 0;
+    int64_t analysisMicros = 0, renderMicros = 0, written = 0;
     bool failed = false;
     for (int64_t k = 0; k < endFrame; ++k) {
         if (StopSignal) {
@@ -187,8 +187,13 @@ int RunRender(const RenderOptions& o) {
 
         CopySampleHistory(history, now - ANALYSIS_LEAD, ANALYSIS_SPAN, window.data());
         const int64_t t0 = NowMicros();
-        RenderMoment(*renderer, window.data(), ClampMs(now * 1000 / rate));
-        renderMicros += NowMicros() - t0;
+        AnalyzeAudio(renderer->analyzer, window.data(), ANALYSIS_SPAN, ANALYSIS_LEAD,
+                     renderer->audio);
+        const int64_t t1 = NowMicros();
+        RenderBytes(*renderer, &renderer->audio.spectrum[0][0], &renderer->audio.waveform[0][0],
+                    ClampMs(now * 1000 / rate));
+        analysisMicros += t1 - t0;
+        renderMicros += NowMicros() - t1;
         if (k < firstFrame) continue;
 
         // The sound of this frame runs to the next frame's start, but not
@@ -228,13 +233,15 @@ int RunRender(const RenderOptions& o) {
     }
 
     if (o.benchmark) {
-        const double seconds = (NowMicros() - started) / 1e6;
-        const double renderSeconds = renderMicros / 1e6;
-        std::printf("%dx%d, %lld frames: %.0f frames/s (%.1fx real time at %d fps) with the audio "
-                    "analysis; %.0f frames/s (%.1fx) for the render pass alone\n",
-                    o.width, o.height, static_cast<long long>(written), written / seconds,
-                    written / seconds / o.fps, o.fps, written / renderSeconds,
-                    written / renderSeconds / o.fps);
+        // Frames per second and multiples of real time: everything (reading
+        // or decoding the audio included), the analysis, the render pass.
+        auto rate = [&](int64_t micros) { return micros > 0 ? written * 1e6 / micros : 0.0; };
+        const double all = rate(NowMicros() - started), analysis = rate(analysisMicros),
+                     pass = rate(renderMicros), both = rate(analysisMicros + renderMicros);
+        std::printf("%dx%d, %lld frames at %d fps: %.0f frames/s = %.1fx real time in all; "
+                    "analysis and render %.1fx; analysis alone %.1fx, render pass alone %.1fx\n",
+                    o.width, o.height, static_cast<long long>(written), o.fps, all, all / o.fps,
+                    both / o.fps, analysis / o.fps, pass / o.fps);
     }
     return 0;
 }
