@@ -32,6 +32,8 @@ pelm_install_packages() {
     dpkg -s libgtest-dev >/dev/null 2>&1 || need+=(libgtest-dev)
     dpkg -s libbenchmark-dev >/dev/null 2>&1 || need+=(libbenchmark-dev)
     dpkg -s libinih-dev >/dev/null 2>&1 || need+=(libinih-dev)
+    dpkg -s zlib1g-dev >/dev/null 2>&1 || need+=(zlib1g-dev)
+    command -v pkg-config >/dev/null || need+=(pkg-config)
     command -v ffmpeg >/dev/null || need+=(ffmpeg)
     command -v valgrind >/dev/null || need+=(valgrind)
     [ ${#need[@]} -eq 0 ] && return 0
