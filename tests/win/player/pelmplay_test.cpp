@@ -419,6 +419,49 @@ TEST(Pelmplay, ConfigShowsTheRealPluginsAboutBox) {
     EXPECT_NE(text.find("Features of Pelm:"), std::string::npos) << text;
 }
 
+void MouseTo(int x, int y, DWORD buttons = 0) {
+    SetCursorPos(x, y);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | buttons;
+    SendInput(1, &input, sizeof input);
+    Sleep(60);
+}
+
+TEST(Pelmplay, DragOnThePluginMovesTheDockHostAndThePluginFollows) {
+    const std::string folder = PlayerFolder("drag");
+    RECT dockBefore{}, dockAfter{}, pluginBefore{}, pluginAfter{};
+    PlayerRun run = RunPlayer(folder, "--no-audio --seconds 60 --dock-host", "", 60000, [&](DWORD pid) {
+        HWND dock = WaitForWindow(pid, "aO");
+        HWND plugin = WaitForWindow(pid, "Pelm");
+        HWND main = WaitForWindow(pid, "PelmplayMain");
+        ASSERT_TRUE(dock && plugin && main);
+        for (int i = 0; i < 100; ++i) {  // until the plug-in has settled in
+            GetWindowRect(plugin, &pluginBefore);
+            if (pluginBefore.right - pluginBefore.left == 275) break;
+            Sleep(50);
+        }
+        GetWindowRect(dock, &dockBefore);
+        const int x = (pluginBefore.left + pluginBefore.right) / 2;
+        const int y = (pluginBefore.top + pluginBefore.bottom) / 2;
+        MouseTo(x, y);
+        MouseTo(x, y, MOUSEEVENTF_LEFTDOWN);
+        for (int step = 1; step <= 4; ++step) MouseTo(x + 10 * step, y + 8 * step);
+        MouseTo(x + 40, y + 32, MOUSEEVENTF_LEFTUP);
+        Sleep(400);  // the plug-in follows at its next render or timer tick
+        GetWindowRect(dock, &dockAfter);
+        GetWindowRect(plugin, &pluginAfter);
+        PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 1);
+    });
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_EQ(dockAfter.left - dockBefore.left, 40);
+    EXPECT_EQ(dockAfter.top - dockBefore.top, 32);
+    EXPECT_EQ(pluginAfter.left - pluginBefore.left, 40);
+    EXPECT_EQ(pluginAfter.top - pluginBefore.top, 32);
+    EXPECT_EQ(pluginAfter.right - pluginAfter.left, 275);
+}
+
 class RealPlugin : public ::testing::TestWithParam<bool> {};
 
 TEST_P(RealPlugin, RunsFramesWritesItsSettingsAndShowsItsPictureDocked) {
