@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "layout_harness.h"
+#include "win_test_support.h"
+
+namespace {
+
+struct Search {
+    HMODULE module;
+    HWND found;
+};
+
+BOOL CALLBACK MatchPelmWindow(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<Search*>(data);
+    char name[32] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (std::strcmp(name, "Pelm") == 0 &&
+        reinterpret_cast<HMODULE>(GetWindowLongPtrA(window, GWLP_HINSTANCE)) == search->module) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindPelmWindow(HMODULE module) {
+    Search search{module, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), MatchPelmWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+RECT RectOf(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+void ExpectRect(HWND window, int x, int y, int w, int h) {
+    RECT r = RectOf(window);
+    EXPECT_EQ(r.left, x);
+    EXPECT_EQ(r.top, y);
+    EXPECT_EQ(r.right - r.left, w);
+    EXPECT_EQ(r.bottom - r.top, h);
+}
+
+void DropQuitMessage() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+}
+
+int LitPixels(HWND window, int w, int h) {
+    int lit = 0;
+    for (uint32_t p : ReadWindowPixels(window, w, h)) lit += p != 0;
+    return lit;
+}
+
+void Feed(HostVisModule* vis, int frame) {
+    for (int c = 0; c < 2; ++c) {
+        for (int i = 0; i < 576; ++i) {
+            vis->spectrum[c][i] = uint8_t(i * 5 + frame);
+            vis->waveform[c][i] = int8_t(((i * 3 + frame * 7) % 180) - 90);
+        }
+    }
+}
+
+}  // namespace
+
+// The DLL as the player drives it: the window lands on the main window,
+// follows it, and shows frames; a second start in the same load does too.
+TEST(DllLayout, DockedWindowFollowsTheMainWindowAcrossRuns) {
+    TestWindow main("DllLayoutMain", 300, 250, 275, 116);
+    LoadedPlugin p = LoadPluginCopy("dll-layout");
+    ASSERT_NE(p.vis, nullptr);
+    p.vis->parentWindow = main.hwnd();
+    p.vis->instance = p.module;
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        main.MoveTo(300, 250, 275, 116);
+        ASSERT_EQ(p.vis->initEntry(p.vis), 0);
+        HWND output = FindPelmWindow(p.module);
+        ASSERT_NE(output, nullptr);
+        ExpectRect(output, 300, 366, 275, 116);  // "Bottom" under a tall main window
+
+        for (int i = 0; i < 4; ++i) {
+            Feed(p.vis, i);
+            EXPECT_EQ(p.vis->renderEntry(p.vis), 0);
+        }
+        EXPECT_GT(LitPixels(output, 275, 116), 50);
+
+        main.MoveTo(150, 120, 275, 116);
+        EXPECT_EQ(p.vis->renderEntry(p.vis), 0);
+        ExpectRect(output, 150, 236, 275, 116);
+
+        main.MoveTo(180, 140, 275, 116);
+        PumpMessages(350);  // the window's own timer
+        ExpectRect(output, 180, 256, 275, 116);
+
+        p.vis->quitEntry(p.vis);
+        DropQuitMessage();
+    }
+    UnloadPlugin(p);
+}
+
+TEST(DllLayout, LittleVisOnADoubledMainWindowFromPluginIni) {
+    TestWindow main("DllLayoutMain", 200, 150, 550, 232);
+    LoadedPlugin p = LoadPluginCopy("dll-layout-ini");
+    ASSERT_NE(p.vis, nullptr);
+    WriteWholeFile(p.IniPath(), "[Pelm Plug-in 4]\r\nDockToBottom=5\r\n");
+    p.vis->parentWindow = main.hwnd();
+    p.vis->instance = p.module;
+    ASSERT_EQ(p.vis->initEntry(p.vis), 0);
+    HWND output = FindPelmWindow(p.module);
+    ASSERT_NE(output, nullptr);
+    ExpectRect(output, 244, 230, 162, 48);
+    for (int i = 0; i < 3; ++i) {
+        Feed(p.vis, i);
+        EXPECT_EQ(p.vis->renderEntry(p.vis), 0);
+    }
+    EXPECT_GT(LitPixels(output, 162, 48), 10);
+    // 549 wide is no longer doubled: the next pass makes the normal size.
+    main.MoveTo(200, 150, 549, 232);
+    EXPECT_EQ(p.vis->renderEntry(p.vis), 0);
+    ExpectRect(output, 222, 190, 81, 24);
+    p.vis->quitEntry(p.vis);
+    DropQuitMessage();
+    UnloadPlugin(p);
+}
+
+TEST(DllLayout, DockHostWindowPlacesTheWindow) {
+    TestWindow main("DllLayoutMain", 300, 250, 275, 116);
+    TestWindow dock("aO", 0, 0, 400, 300);
+    dock.answerDockRect = true;
+    dock.dockRect = RECT{40, 60, 40 + 300, 60 + 90};
+    LoadedPlugin p = LoadPluginCopy("dll-layout-dock");
+    ASSERT_NE(p.vis, nullptr);
+    p.vis->parentWindow = main.hwnd();
+    p.vis->instance = p.module;
+    ASSERT_EQ(p.vis->initEntry(p.vis), 0);
+    HWND output = FindPelmWindow(p.module);
+    ASSERT_NE(output, nullptr);
+    ExpectRect(output, 40, 60, 300, 90);
+    dock.dockRect = RECT{70, 80, 70 + 300, 80 + 90};
+    EXPECT_EQ(p.vis->renderEntry(p.vis), 0);
+    ExpectRect(output, 70, 80, 300, 90);
+    p.vis->quitEntry(p.vis);
+    DropQuitMessage();
+    UnloadPlugin(p);
+}
