@@ -274,6 +274,9 @@ TEST(FillTriangle, SpansFollowTheFloorRules) {
         {"the same corners in another order", {0, 4, 4, 0, 0, 0},
          {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {0, 3}}},
         {"a sliver is one pixel wide", {5, 1, 5, 4, 5, 4}, {{4, 1}, {4, 2}, {4, 3}}},
+        // Two corners on one spot: a line, drawn as one pixel per row from the
+        // upper end down to the row before the lower one.
+        {"a diagonal sliver", {2, 1, 6, 5, 6, 5}, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}},
         {"corner below the frame", {2, 7, 6, 7, 4, 30},
          {{1, 7}, {2, 7}, {3, 7}, {4, 7}, {5, 7}, {1, 8}, {2, 8}, {3, 8}, {4, 8}, {5, 8},
           {1, 9}, {2, 9}, {3, 9}, {4, 9}, {5, 9}}},
