@@ -275,7 +275,7 @@ std::unique_ptr<FrameSink> OpenGifSink(const std::string& path, const VideoForma
     silent.withAudio = false;
     std::unique_ptr<FfmpegSink> sink(new FfmpegSink);
     if (!sink->Start(path,
-                     {"-vf", "split[a][b];[a]palettegen=stats_mode=diff[p];[b][p]paletteuse",
+                     {"-vf", "split[a][b];[a]palettegen=stats_mode=diff[p];[b][p]paletteuse=dither=bayer:bayer_scale=3",
                       "-loop", "0"},
                      {"-f", "gif"}, silent, error))
         return nullptr;
