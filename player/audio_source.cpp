@@ -71,7 +71,7 @@ private:
 // reader may outlive the source while it sits in a read that never returns.
 struct StreamShared {
     static const size_t kRingFrames = 1 << 18;  // about 6 s
-    std::FILE* input = nullptr;
+    StreamRead read;
     std::vector<int16_t> ring = std::vector<int16_t>(kRingFrames * 2);
     size_t head = 0, filled = 0;
     bool ended = false, quitting = false;
@@ -84,7 +84,7 @@ void ReadStream(std::shared_ptr<StreamShared> shared) {
     uint8_t bytes[4096];
     size_t carry = 0;  // bytes of an incomplete frame kept for the next read
     while (true) {
-        const size_t got = std::fread(bytes + carry, 1, sizeof bytes - carry, shared->input);
+        const size_t got = shared->read(bytes + carry, sizeof bytes - carry);
         if (got == 0) break;
         const size_t total = carry + got;
         const size_t frames = total / 4;
@@ -112,8 +112,8 @@ void ReadStream(std::shared_ptr<StreamShared> shared) {
 
 class StreamSource : public AudioSource {
 public:
-    StreamSource(std::FILE* in, std::string title) : shared(new StreamShared()), name(std::move(title)) {
-        shared->input = in;
+    StreamSource(StreamRead read, std::string title) : shared(new StreamShared()), name(std::move(title)) {
+        shared->read = std::move(read);
         std::thread(ReadStream, shared).detach();
     }
     ~StreamSource() override {
@@ -162,6 +162,6 @@ std::unique_ptr<AudioSource> OpenWavSource(const std::string& path, std::string&
 
 std::unique_ptr<AudioSource> MakeDemoSource() { return std::unique_ptr<AudioSource>(new DemoSource()); }
 
-std::unique_ptr<AudioSource> MakeStreamSource(std::FILE* input, std::string title) {
-    return std::unique_ptr<AudioSource>(new StreamSource(input, std::move(title)));
+std::unique_ptr<AudioSource> MakeStreamSource(StreamRead read, std::string title) {
+    return std::unique_ptr<AudioSource>(new StreamSource(std::move(read), std::move(title)));
 }

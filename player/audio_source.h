@@ -2,7 +2,7 @@
 // standard input, or the demo tune. All deliver 16-bit stereo frames.
 #pragma once
 #include <cstdint>
-#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +32,11 @@ std::unique_ptr<AudioSource> OpenWavSource(const std::string& path, std::string&
 
 std::unique_ptr<AudioSource> MakeDemoSource();
 
+// Reads up to count bytes, blocking until some arrive; 0 at the end.
+using StreamRead = std::function<size_t(uint8_t* buffer, size_t count)>;
+
 // Raw signed 16-bit little-endian stereo at 44.1 kHz, read on a thread of
-// its own so a slow producer never stalls the window.
-std::unique_ptr<AudioSource> MakeStreamSource(std::FILE* input, std::string title);
+// its own so a slow producer never stalls the window. The thread may still
+// sit in a read when the source is gone: `read` must stay valid (and must
+// not hold locks the program's exit needs, as C stdio does).
+std::unique_ptr<AudioSource> MakeStreamSource(StreamRead read, std::string title);

@@ -1,8 +1,5 @@
 // pelmplay: a stand-in media player that loads a visualization plug-in by
 // path and drives it the way the real host does, with real sound.
-#include <fcntl.h>
-#include <io.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -37,8 +34,16 @@ std::string ProgramFolder() {
 std::unique_ptr<AudioSource> OpenSource(const std::string& input, std::string& error) {
     if (input.empty()) return MakeDemoSource();
     if (input == "-") {
-        _setmode(_fileno(stdin), _O_BINARY);
-        return MakeStreamSource(stdin, "standard input");
+        // The raw handle, not stdio: a read left blocked in a pipe must not
+        // hold a lock that the program's exit waits for.
+        HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+        return MakeStreamSource(
+            [in](uint8_t* buffer, size_t count) -> size_t {
+                DWORD got = 0;
+                if (!ReadFile(in, buffer, DWORD(count), &got, nullptr)) return 0;
+                return got;
+            },
+            "standard input");
     }
     return OpenWavSource(input, error);
 }

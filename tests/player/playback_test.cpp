@@ -166,7 +166,8 @@ TEST(AudioSources, StreamSourceDeliversWholeFramesThenFinishes) {
     bytes.push_back(0x7F);
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::rewind(f);
-    auto stream = MakeStreamSource(f, "stdin");
+    auto stream = MakeStreamSource(
+        [f](uint8_t* buffer, size_t count) { return std::fread(buffer, 1, count, f); }, "stdin");
     EXPECT_EQ(stream->LengthFrames(), -1);
     EXPECT_FALSE(stream->CanSeek());
     std::vector<int16_t> all, block(700 * 2);

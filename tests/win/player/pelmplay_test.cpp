@@ -32,13 +32,15 @@ struct PlayerRun {
 
 // Runs folder\pelmplay.exe with args; stdin from a file when given.
 PlayerRun RunPlayer(const std::string& folder, const std::string& args, const std::string& stdinPath = "",
-              DWORD timeoutMs = 60000, std::function<void(DWORD pid)> whileRunning = nullptr) {
+              DWORD timeoutMs = 60000, std::function<void(DWORD pid)> whileRunning = nullptr,
+                    HANDLE stdinHandle = nullptr) {
     PlayerRun run;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     const std::string outPath = folder + "\\stdout.txt", errPath = folder + "\\stderr.txt";
     HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
     HANDLE err = CreateFileA(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-    HANDLE in = stdinPath.empty()
+    HANDLE in = stdinHandle ? stdinHandle
+                : stdinPath.empty()
                     ? CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0, nullptr)
                     : CreateFileA(stdinPath.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0, nullptr);
     STARTUPINFOA si{};
@@ -55,7 +57,7 @@ PlayerRun RunPlayer(const std::string& folder, const std::string& args, const st
                                         folder.c_str(), &si, &pi);
     CloseHandle(out);
     CloseHandle(err);
-    CloseHandle(in);
+    if (!stdinHandle) CloseHandle(in);
     if (!started) {
         ADD_FAILURE() << "cannot start " << command;
         return run;
@@ -256,6 +258,29 @@ TEST(Pelmplay, PlaysRawSamplesFromStandardInput) {
     for (const RenderLine& r : Renders(log))
         if (r.position > 200 && r.position < 800) tones += r.peakLeft == 199 && r.peakRight == 9;
     EXPECT_GT(tones, 5) << log;
+}
+
+TEST(Pelmplay, EndsOnTimeWhileStandardInputStaysOpen) {
+    // A producer like parec never closes the pipe: the player still quits
+    // when asked, its reading thread blocked or not.
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 1 << 16));
+    SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
+    const std::string raw = SineWav(0.3, 50, 50).substr(44);
+    DWORD written = 0;
+    WriteFile(writeEnd, raw.data(), DWORD(raw.size()), &written, nullptr);
+    const std::string folder = PlayerFolder("pipe", "fake_vis.dll");
+    SetEnvironmentVariableA("FAKE_VIS_LOG", (folder + "\\calls.log").c_str());
+    SetEnvironmentVariableA("FAKE_VIS_QUIT_AFTER", "");
+    PlayerRun run = RunPlayer(folder, "--no-audio --seconds 1.5 -", "", 30000, nullptr, readEnd);
+    CloseHandle(readEnd);
+    CloseHandle(writeEnd);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    int tones = 0;
+    for (const RenderLine& r : Renders(ReadWholeFile(folder + "\\calls.log"))) tones += r.peakLeft == 49;
+    EXPECT_GT(tones, 3);
 }
 
 TEST(Pelmplay, KeepsPlayingWhenThePluginClosesItself) {
