@@ -1,5 +1,6 @@
 #include "audio_source.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,14 +55,16 @@ private:
 // Raw s16le stereo from a descriptor: standard input or ffmpeg's output.
 class PipeSource : public AudioSource {
 public:
-    PipeSource(int fd, int64_t length, std::string what) : fd(fd), length(length), what(what) {}
+    PipeSource(int fd, int64_t expected, std::string what)
+        : fd(fd), expected(expected), what(what) {}
     ~PipeSource() override {
         if (child.pid > 0) AbandonChild(child);
     }
     ChildProcess child;
 
     int SampleRate() const override { return PCM_SAMPLE_RATE; }
-    int64_t LengthFrames() const override { return length; }
+    int64_t LengthFrames() const override { return -1; }
+    int64_t ExpectedFrames() const override { return expected; }
     bool Read(int16_t* stereo, size_t count, size_t& got, std::string& error) override {
         char* out = reinterpret_cast<char*>(stereo);
         const size_t want = count * 4;
@@ -98,7 +101,7 @@ public:
 
 private:
     int fd;
-    int64_t length;
+    int64_t expected;
     std::string what;
     bool ended = false;
     char carried[4];
@@ -184,8 +187,13 @@ std::unique_ptr<AudioSource> OpenAudioSource(const std::string& name, int64_t de
     if (name == "-")
         return std::unique_ptr<AudioSource>(new PipeSource(0, -1, "standard input"));
 
-    if (access(name.c_str(), R_OK) != 0) {
+    struct stat st;
+    if (access(name.c_str(), R_OK) != 0 || stat(name.c_str(), &st) != 0) {
         error = "cannot open '" + name + "': " + std::strerror(errno);
+        return nullptr;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        error = "'" + name + "' is a folder, not a sound file";
         return nullptr;
     }
     if (!LooksLikeWav(name)) return StartFfmpegDecode(name, error);

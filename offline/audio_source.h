@@ -13,6 +13,9 @@ public:
     virtual int SampleRate() const = 0;
     // Frames in the whole input, or -1 when not known before the end.
     virtual int64_t LengthFrames() const = 0;
+    // What the length is expected to be, for showing progress only: a
+    // container's stated duration may be off. -1 when not known.
+    virtual int64_t ExpectedFrames() const { return LengthFrames(); }
     // Reads up to count frames; fewer only at the end (0 there). False with
     // a message on a read or decoding failure.
     virtual bool Read(int16_t* stereo, size_t count, size_t& got, std::string& error) = 0;

@@ -1,7 +1,9 @@
 #include "offline_render.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -23,6 +25,12 @@ void OnStopSignal(int sig) { StopSignal = sig; }
 
 void Complain(const std::string& message) {
     std::fprintf(stderr, "pelm-render: %s\n", message.c_str());
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 int32_t ClampMs(int64_t ms) {
@@ -119,6 +127,14 @@ int RunRender(const RenderOptions& o) {
         if (audioFrames < endFrame) endFrame = audioFrames;
     }
 
+    // Writing over the input would lose it when the render ends.
+    for (const std::string* out : {&o.videoPath, &o.gifPath}) {
+        if (o.haveInput && !out->empty() && SameFile(o.input, *out)) {
+            Complain("'" + *out + "' is the input; choose another name for the output");
+            return 2;
+        }
+    }
+
     VideoFormat format;
     format.width = o.width;
     format.height = o.height;
@@ -161,8 +177,12 @@ int RunRender(const RenderOptions& o) {
     bool ended = false;
 
     Progress progress;
+    int64_t progressEnd = endFrame;
+    const int64_t expected = source->ExpectedFrames();
+    if (expected > 0) progressEnd = std::min(progressEnd, (expected * o.fps + rate - 1) / rate);
     StartProgress(progress, o.progress && !o.benchmark,
-                  endFrame == INT64_MAX ? -1 : endFrame - firstFrame, o.fps);
+                  progressEnd == INT64_MAX ? -1 : std::max<int64_t>(progressEnd - firstFrame, 1),
+                  o.fps);
     const int64_t started = NowMicros();
     int64_t analysisMicros = 0, renderMicros = 0, written = 0;
     bool failed = false;
@@ -215,7 +235,9 @@ int RunRender(const RenderOptions& o) {
     if (!failed && !source->Finish(error)) failed = true;
     if (!failed && written == 0) {
         failed = true;
-        error = "no frames to write: the audio ends before --start";
+        const std::string what = o.input == "-" ? "standard input" : "'" + o.input + "'";
+        error = history.endFrame == 0 ? what + " holds no audio"
+                                      : "no frames to write: the audio ends before --start";
     }
     if (!failed) {
         for (auto& sink : sinks) {

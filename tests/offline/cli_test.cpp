@@ -133,6 +133,9 @@ TEST(Cli, ErrorsAreOneLineAndLeaveNothingBehind) {
         {{wav, "--frames-dir", work / "a file/sub"}, "cannot make the folder"},
         {{wav, "--frames-dir", work / "a file"}, "not a folder"},
         {{wav}, "nothing to write"},
+        {{work.path(), "--frames-dir", work / "out"}, "is a folder"},
+        {{wav, "-o", wav}, "is the input"},
+        {{"-", "--frames-dir", work / "out"}, "standard input holds no audio"},
     };
     for (const Case& c : cases) {
         const ToolRun run = RunTool(c.args);
