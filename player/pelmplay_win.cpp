@@ -154,7 +154,8 @@ int main(int argc, char** argv) {
     SetWindowTextA(player.mainWindow, (player.source->Title() + " - pelmplay").c_str());
     if (options.dockHost) {
         if (!RegisterDockHost(instance) ||
-            !(player.dockHost = CreateDockHost(instance, player.scale, kMainX + 275 * player.scale + 24, kMainY))) {
+            // Below the main window, where even the doubled sizes fit a small screen.
+            !(player.dockHost = CreateDockHost(instance, player.scale, kMainX, kMainY + 116 * player.scale + 24))) {
             Shutdown(player);
             return Fail("cannot create the dock window");
         }

@@ -149,6 +149,10 @@ bool ReadWavFormat(ByteInput& input, WavFormat& format, std::string& error) {
             const uint64_t bytes = size < left ? size : left;
             format.dataOffset = body;
             format.frameCount = bytes / uint64_t(format.blockAlign);
+            if (format.frameCount == 0) {
+                error = "no sound in the file (the data chunk holds no whole frame)";
+                return false;
+            }
             return true;
         } else if (size > left) {
             error = "truncated: chunk " + ChunkName(header) + " runs past the end of the file";

@@ -237,6 +237,9 @@ TEST(WavReader, DamagedOrUnsupportedFilesGiveTheirProblem) {
     PutChunk(dataFirst.bytes, "fmt ", pcm16);
     EXPECT_EQ(ErrorOf(dataFirst), "the data chunk comes before the fmt chunk");
 
+    EXPECT_EQ(ErrorOf(Wav(pcm16, {})), "no sound in the file (the data chunk holds no whole frame)");
+    EXPECT_EQ(ErrorOf(Wav(pcm16, {1, 2, 3})), "no sound in the file (the data chunk holds no whole frame)");
+
     // A huge chunk before the data must neither be skipped into nowhere nor read.
     MemoryInput huge;
     PutId(huge.bytes, "RIFF");
