@@ -43,7 +43,8 @@ enum : int32_t {
     DOCK_FULL_SCREEN_LAST = 672,   // 800x600
 };
 
-// Record order matters only for readability; files are read key by key.
+// The options in their record order, each effect's left colour before its
+// right one. Files are read and written key by key through SettingKeys.
 struct VisSettings {
     int32_t Osc_BG;
     int32_t Osc_Mode;
