@@ -189,7 +189,6 @@ int RunRender(const RenderOptions& o) {
     for (int64_t k = 0; k < endFrame; ++k) {
         if (StopSignal) {
             failed = true;
-            error = "stopped";
             break;
         }
         const int64_t now = FrameAt(k, rate, o.fps);
@@ -250,6 +249,7 @@ int RunRender(const RenderOptions& o) {
     EndProgress(progress, written);
     if (failed) {
         abortAll();
+        if (StopSignal) error = "interrupted; the unfinished output was removed";
         Complain(error);
         return StopSignal ? 128 + StopSignal : 1;
     }
