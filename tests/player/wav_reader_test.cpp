@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -299,6 +300,52 @@ TEST(WavReader, ReadsAFileFromDisk) {
     FileByteInput missing;
     EXPECT_FALSE(missing.Open(path + ".missing", error));
     EXPECT_EQ(error, "No such file or directory");
+}
+
+}  // namespace
+
+namespace {
+
+// Files written by another tool (ffmpeg), with the chunks it adds: the
+// same tone, left at full level and right at minus one half, in each format.
+std::vector<int16_t> ReadFixture(const char* name, WavFormat& format) {
+    FileByteInput file;
+    std::string error;
+    const std::string path = std::string(PELM_FIXTURE_DIR) + "/player/" + name;
+    EXPECT_TRUE(file.Open(path, error)) << path << ": " << error;
+    EXPECT_TRUE(ReadWavFormat(file, format, error)) << name << ": " << error;
+    std::vector<int16_t> out(size_t(format.frameCount) * 2);
+    EXPECT_EQ(DecodeWavFrames(file, format, 0, size_t(format.frameCount), out.data()), format.frameCount);
+    return out;
+}
+
+TEST(WavReader, ReadsFilesOfEveryFormatFromAnotherTool) {
+    WavFormat reference;
+    const auto expected = ReadFixture("tone_s16.wav", reference);
+    ASSERT_EQ(reference.frameCount, 480u);
+    ASSERT_EQ(reference.sampleRate, 48000);
+    struct Case {
+        const char* name;
+        int tolerance;
+        bool mono;
+    } cases[] = {
+        {"tone_u8.wav", 256, false}, {"tone_s24.wav", 1, false}, {"tone_s32.wav", 1, false},
+        {"tone_f32.wav", 1, false},  {"tone_f64.wav", 1, false}, {"tone_5.1.wav", 0, false},
+        {"tone_mono.wav", 0, true},
+    };
+    for (const Case& c : cases) {
+        WavFormat format;
+        const auto got = ReadFixture(c.name, format);
+        ASSERT_EQ(format.frameCount, 480u) << c.name;
+        EXPECT_EQ(format.sampleRate, 48000) << c.name;
+        for (size_t i = 0; i < got.size(); ++i) {
+            const int want = c.mono ? expected[i & ~size_t(1)] : expected[i];
+            ASSERT_NEAR(got[i], want, c.tolerance) << c.name << " sample " << i;
+        }
+    }
+    // The tone is really there: full left, inverted half right.
+    EXPECT_GT(*std::max_element(expected.begin(), expected.end()), 3000);
+    EXPECT_NEAR(expected[2 * 7 + 1], -expected[2 * 7] / 2, 1);
 }
 
 }  // namespace
