@@ -2,7 +2,9 @@
 // one line and leave nothing half-written, frames come out right.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -167,6 +169,22 @@ TEST(Cli, FfmpegFailingHalfwayRemovesThePartialOutput) {
         EXPECT_TRUE(OneErrorLine(run, "fake: disk full")) << run.err;
     }
     EXPECT_EQ(ListDir(work.path()), (std::vector<std::string>{"a.wav", "b.ogg"}));
+}
+
+TEST(Cli, AnInterruptRemovesTheUnfinishedOutput) {
+    TempDir work;
+    int input = -1;
+    const pid_t pid = StartTool({"-", "--frames-dir", work / "frames"}, input);
+    ASSERT_GT(pid, 0);
+    // A second of sound, then the pipe stays open as a live stream would.
+    const std::vector<int16_t> samples = TestSamples(44100);
+    ASSERT_EQ(write(input, samples.data(), samples.size() * 2), ssize_t(samples.size() * 2));
+    for (int i = 0; i < 500 && !Exists(work / "frames/frame-000010.png"); ++i) usleep(10000);
+    ASSERT_TRUE(Exists(work / "frames/frame-000010.png")) << "no frames came";
+    kill(pid, SIGINT);
+    EXPECT_EQ(WaitTool(pid), 128 + SIGINT);
+    close(input);
+    EXPECT_EQ(ListDir(work.path()), std::vector<std::string>());
 }
 
 // Decodes a PNG that EncodePng wrote back into 0x00RRGGBB pixels.

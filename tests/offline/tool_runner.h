@@ -23,6 +23,12 @@ struct ToolSetup {
 
 ToolRun RunTool(const std::vector<std::string>& args, const ToolSetup& setup = ToolSetup());
 
+// Starts the tool with its standard input on a pipe whose write end is
+// returned in stdinFd (the tool's output goes to /dev/null).
+pid_t StartTool(const std::vector<std::string>& args, int& stdinFd);
+// Waits for it: the exit status, or 128 + signal.
+int WaitTool(pid_t pid);
+
 // A fresh empty folder under /tmp, removed with everything in it at exit of
 // the test that made it.
 class TempDir {
