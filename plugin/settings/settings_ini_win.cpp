@@ -1,7 +1,6 @@
 #include "settings/settings_ini_win.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "host/plugin_globals_win.h"
 #include "settings/ini_path.h"
@@ -11,7 +10,7 @@ namespace {
 // Long enough for "-2147483648".
 enum { VALUE_TEXT_SIZE = 16 };
 
-// The longest name the system can hand out, so the directory is never cut.
+// The longest name the system can hand out, so the folder is never cut.
 enum { LONGEST_MODULE_NAME = 32768 };
 
 int32_t ReadInt(const char* section, const char* key, int32_t missing, const char* file) {
@@ -25,52 +24,70 @@ void WriteInt(const char* section, const char* key, int32_t value, const char* f
     WritePrivateProfileStringA(section, key, text, file);
 }
 
-std::wstring Widen(const std::string& text) {
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    if (length <= 0) return std::wstring();
-    std::wstring wide(length, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], length);
-    wide.resize(length - 1);
-    return wide;
+// The full name of the module's file, however long; empty when the system
+// cannot tell.
+std::wstring WideModuleFileName(HINSTANCE instance) {
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD size = static_cast<DWORD>(name.size());
+        const DWORD length = GetModuleFileNameW(instance, &name[0], size);
+        if (length == 0) return std::wstring();
+        if (length < size) {
+            name.resize(length);
+            return name;
+        }
+        // The name was cut to fit: again, with room to spare.
+        if (size >= LONGEST_MODULE_NAME) return std::wstring();
+        name.assign(size * 2, L'\0');
+    }
 }
 
-std::string Narrow(const std::wstring& wide) {
-    const int length =
-        WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    if (length <= 0) return std::string();
-    std::string text(length, '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, &text[0], length, nullptr, nullptr);
+// The ANSI form of a name; false when some character has none.
+bool ToAnsi(const std::wstring& wide, std::string& text) {
+    text.clear();
+    if (wide.empty()) return true;
+    BOOL lossy = FALSE;
+    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1,
+                                           nullptr, 0, nullptr, &lossy);
+    if (length <= 0 || lossy) return false;
+    text.assign(length, '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, &text[0], length,
+                        nullptr, nullptr);
     text.resize(length - 1);
-    return text;
+    return true;
 }
 
-// The 8.3 form of a long folder name (ending in a backslash, as given), or
-// empty when the system has none.
-std::string ShortFolderName(const std::string& folder) {
+// The 8.3 form of a folder name that ends in a backslash, or empty when the
+// system has none.
+std::wstring ShortFolderName(const std::wstring& folder) {
     // Only the \\?\ form may pass the classic length limit.
     const std::wstring longPrefix = L"\\\\?\\";
-    std::wstring name = Widen(folder);
-    if (name.empty()) return std::string();
-    if (name.compare(0, 4, longPrefix) == 0) {
+    const std::wstring uncPrefix = longPrefix + L"UNC\\";
+    std::wstring name = folder;
+    if (name.compare(0, longPrefix.size(), longPrefix) == 0) {
         // Already in the long form.
     } else if (name.compare(0, 2, L"\\\\") == 0) {
-        name = longPrefix + L"UNC" + name.substr(1);
+        name = uncPrefix + name.substr(2);
     } else {
         name = longPrefix + name;
     }
-    const DWORD length = GetShortPathNameW(name.c_str(), nullptr, 0);
-    if (length == 0) return std::string();
-    std::wstring shortName(length, L'\0');
-    const DWORD written = GetShortPathNameW(name.c_str(), &shortName[0], length);
-    if (written == 0 || written >= length) return std::string();
-    shortName.resize(written);
+    const DWORD size = GetShortPathNameW(name.c_str(), nullptr, 0);
+    if (size == 0) return std::wstring();
+    std::wstring shortName(size, L'\0');
+    const DWORD length = GetShortPathNameW(name.c_str(), &shortName[0], size);
+    if (length == 0 || length >= size) return std::wstring();
+    shortName.resize(length);
     if (shortName.back() != L'\\') shortName += L'\\';
-    if (shortName.compare(0, 8, longPrefix + L"UNC\\") == 0) {
-        shortName = L"\\" + shortName.substr(7);
-    } else if (shortName.compare(0, 4, longPrefix) == 0) {
-        shortName.erase(0, 4);
+    if (shortName.compare(0, uncPrefix.size(), uncPrefix) == 0) {
+        shortName = L"\\\\" + shortName.substr(uncPrefix.size());
+    } else if (shortName.compare(0, longPrefix.size(), longPrefix) == 0) {
+        shortName.erase(0, longPrefix.size());
     }
-    return Narrow(shortName);
+    return shortName;
+}
+
+bool FitsProfilePath(const std::string& path) {
+    return path.size() < MAX_PATH;
 }
 
 }  // namespace
@@ -85,24 +102,29 @@ std::string ModuleFileName(HINSTANCE instance) {
             name.resize(length);
             return name;
         }
-        // The name was cut to fit: try again with room to spare.
         if (size >= LONGEST_MODULE_NAME) return std::string();
         name.assign(size * 2, '\0');
     }
 }
 
 std::string BuildIniPath(HINSTANCE instance) {
-    const std::string path = IniPathForModuleFile(ModuleFileName(instance));
-    if (path.size() < MAX_PATH) return path;
-    // The profile functions cannot open a path this long, but they can
-    // reach the same folder by its short name.
-    const std::string folder = path.substr(0, path.size() - std::strlen(PELM_INI_FILE_NAME));
-    const std::string shortFolder = ShortFolderName(folder);
-    if (!shortFolder.empty() && shortFolder.size() + std::strlen(PELM_INI_FILE_NAME) < MAX_PATH) {
-        return shortFolder + PELM_INI_FILE_NAME;
+    const std::wstring module = WideModuleFileName(instance);
+    std::string ansiModule;
+    const bool ansiExact = ToAnsi(module, ansiModule);
+    const std::string path = IniPathForModuleFile(ansiModule);
+    if (ansiExact && FitsProfilePath(path)) return path;
+
+    const size_t slash = module.rfind(L'\\');
+    if (slash != std::wstring::npos) {
+        std::string shortFolder;
+        if (ToAnsi(ShortFolderName(module.substr(0, slash + 1)), shortFolder) &&
+            !shortFolder.empty()) {
+            const std::string shortPath = shortFolder + PELM_INI_FILE_NAME;
+            if (FitsProfilePath(shortPath)) return shortPath;
+        }
     }
-    // No short name to be had: the reads give defaults and the writes fail
-    // quietly, as with any file that cannot be opened.
+    // No name the profile functions can open: reads give the defaults and
+    // writes fail quietly, as with any file that cannot be opened.
     return path;
 }
 

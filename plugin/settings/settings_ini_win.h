@@ -7,10 +7,14 @@
 #include "host/host_records.h"
 #include "settings/vis_settings.h"
 
-// The full name of the module's file, however long it is; empty when the
-// system cannot tell.
+// The full ANSI name of the module's file, however long it is; empty when
+// the system cannot tell.
 std::string ModuleFileName(HINSTANCE instance);
-// plugin.ini beside the module's file.
+
+// plugin.ini beside the module's file, as a path the ANSI profile
+// functions can open. A folder they cannot name directly (longer than the
+// classic path limit, or with characters outside the ANSI code page) is
+// given by its short name when the system has one.
 std::string BuildIniPath(HINSTANCE instance);
 
 // The 26 option keys of `section` in `file`, read into or written from

@@ -74,11 +74,13 @@ std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), t
 // The \\?\ form, so folders past the classic length limit can be made and read.
 std::wstring LongForm(const std::string& path) { return L"\\\\?\\" + Wide(path); }
 
+std::wstring LongForm(const std::wstring& path) { return L"\\\\?\\" + path; }
+
 bool Exists(const std::string& path) {
     return GetFileAttributesW(LongForm(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::string ReadAnyFile(const std::string& path) {
+std::string ReadAnyFile(const std::wstring& path) {
     std::string text;
     HANDLE file = CreateFileW(LongForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, 0, nullptr);
@@ -90,10 +92,10 @@ std::string ReadAnyFile(const std::string& path) {
     return text;
 }
 
-void WriteAnyFile(const std::string& path, const std::string& text) {
+void WriteAnyFile(const std::wstring& path, const std::string& text) {
     HANDLE file = CreateFileW(LongForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
                               nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD written = 0;
     WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
     CloseHandle(file);
@@ -114,16 +116,15 @@ std::string MakeFolderOfLength(const char* tag, size_t length) {
 
 // The DLL copied into folder and loaded from there as a host would; names
 // past the classic limit need the \\?\ form.
-LoadedPlugin LoadPluginFrom(const std::string& folder) {
+LoadedPlugin LoadPluginFrom(const std::wstring& folder) {
     LoadedPlugin p;
-    p.folder = folder;
     std::string source = PELM_DLL_PATH;
     for (char& c : source) {
         if (c == '/') c = '\\';
     }
-    const std::string target = folder + "\\vis_pelm.dll";
+    const std::wstring target = folder + L"\\vis_pelm.dll";
     if (!CopyFileW(Wide(source).c_str(), LongForm(target).c_str(), FALSE)) return p;
-    p.module = target.size() < MAX_PATH ? LoadLibraryA(target.c_str())
+    p.module = target.size() < MAX_PATH ? LoadLibraryW(target.c_str())
                                         : LoadLibraryW(LongForm(target).c_str());
     if (!p.module) return p;
     using GetHeader = HostVisHeader*(__cdecl*)();
@@ -351,10 +352,10 @@ TEST_F(PluginIni, DeepFoldersKeepTheirOwnIni) {
     for (size_t length : {230u, 259u, 261u, 262u, 300u, 420u}) {
         SCOPED_TRACE("module name of " + std::to_string(length) + " characters");
         const std::string folder = MakeFolderOfLength("deep", length - 13);
-        PluginSession s(LoadPluginFrom(folder), host.hwnd());
+        PluginSession s(LoadPluginFrom(Wide(folder)), host.hwnd());
         ASSERT_TRUE(s.loaded());
         const std::string ini = folder + "\\plugin.ini";
-        WriteAnyFile(ini, "[Pelm Plug-in 4]\r\nOsc_Mode=2\r\n");
+        WriteAnyFile(Wide(ini), "[Pelm Plug-in 4]\r\nOsc_Mode=2\r\n");
 
         const std::string built = BuildIniPath(s.module());
         if (ini.size() < MAX_PATH) {
@@ -371,7 +372,7 @@ TEST_F(PluginIni, DeepFoldersKeepTheirOwnIni) {
         }
 
         RunOnce(s, 2);
-        const auto written = SectionMap(ReadAnyFile(ini), PluginSection);
+        const auto written = SectionMap(ReadAnyFile(Wide(ini)), PluginSection);
         EXPECT_EQ(written.count("Osc_Mode") ? written.at("Osc_Mode") : "", "2") << "read from there";
         EXPECT_EQ(written.count("DockToBottom") ? written.at("DockToBottom") : "", "1")
             << "written there";
@@ -381,4 +382,29 @@ TEST_F(PluginIni, DeepFoldersKeepTheirOwnIni) {
             EXPECT_FALSE(Exists(up + "\\plugin.ini")) << up;
         }
     }
+}
+
+TEST_F(PluginIni, AFolderNamedOutsideTheAnsiCodePageKeepsItsOwnIni) {
+    // Cyrillic and a snowman: no ANSI name reaches this folder.
+    const std::wstring folder = Wide(MakeTempFolder("unicode")) + L"\\\u041F\u0435\u043B\u043C \u2603";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    PluginSession s(LoadPluginFrom(folder), host.hwnd());
+    ASSERT_TRUE(s.loaded());
+    const std::wstring ini = folder + L"\\plugin.ini";
+    WriteAnyFile(ini, "[Pelm Plug-in 4]\r\nOsc_Mode=2\r\n");
+
+    const std::string built = BuildIniPath(s.module());
+    wchar_t builtWide[MAX_PATH] = {};
+    MultiByteToWideChar(CP_ACP, 0, built.c_str(), -1, builtWide, MAX_PATH);
+    wchar_t longName[2048] = {};
+    ASSERT_NE(GetLongPathNameW(builtWide, longName, 2048), 0u) << built;
+    EXPECT_EQ(CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, longName, -1, ini.c_str(), -1),
+              CSTR_EQUAL)
+        << built;
+
+    RunOnce(s, 2);
+    const auto written = SectionMap(ReadAnyFile(ini), PluginSection);
+    EXPECT_EQ(written.count("Osc_Mode") ? written.at("Osc_Mode") : "", "2") << "read from there";
+    EXPECT_EQ(written.count("DockToBottom") ? written.at("DockToBottom") : "", "1")
+        << "written there";
 }
