@@ -65,6 +65,7 @@ TEST(Preset, UnreadableOrForeignFilesAreErrors) {
         {"no_such.ppr", "cannot open"},
         {"not_a_preset.ini", "not a Pelm preset"},
         {"", "cannot"},  // the fixture folder itself
+        {"../golden/defaults.ppm", "not a Pelm preset"},  // binary, NULs and all
     };
     for (const Case& c : cases) {
         VisSettings s = DefaultSettings();
