@@ -149,3 +149,27 @@ TEST(DllLayout, DockHostWindowPlacesTheWindow) {
     DropQuitMessage();
     UnloadPlugin(p);
 }
+
+// Render calls outside a run (before the first start, after the user closed
+// the window) lay out nothing usable and draw nothing, without a crash.
+TEST(DllLayout, RenderWithoutAWindowIsHarmless) {
+    TestWindow main("DllLayoutMain", 300, 250, 275, 116);
+    LoadedPlugin p = LoadPluginCopy("dll-layout-nowindow");
+    ASSERT_NE(p.vis, nullptr);
+    p.vis->parentWindow = main.hwnd();
+    p.vis->instance = p.module;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(p.vis->renderEntry(p.vis), 0);
+
+    ASSERT_EQ(p.vis->initEntry(p.vis), 0);
+    HWND output = FindPelmWindow(p.module);
+    ASSERT_NE(output, nullptr);
+    ExpectRect(output, 300, 366, 275, 116);
+    EXPECT_EQ(p.vis->renderEntry(p.vis), 0);
+    DestroyWindow(output);  // as the user's Escape does
+    EXPECT_FALSE(IsWindow(output));
+    main.MoveTo(100, 100, 550, 232);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(p.vis->renderEntry(p.vis), 0);
+    p.vis->quitEntry(p.vis);
+    DropQuitMessage();
+    UnloadPlugin(p);
+}
