@@ -43,6 +43,11 @@ public:
         sampleRate = format.sampleRate;
         this->containerArgs = containerArgs;
         // Found out now rather than after a long render: can it be written?
+        struct stat st;
+        if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            error = "cannot write '" + path + "': it is a folder";
+            return false;
+        }
         FILE* probe = std::fopen(videoPath.c_str(), "wb");
         if (!probe) {
             error = "cannot write '" + path + "': " + std::strerror(errno);

@@ -132,6 +132,7 @@ TEST(Cli, ErrorsAreOneLineAndLeaveNothingBehind) {
         {{wav, "--start", "5", "--frames-dir", work / "out"}, "past the end"},
         {{wav, "-o", work / "no folder/x.mp4"}, "cannot write"},
         {{wav, "-o", work / "x.avi"}, "name it .mp4"},
+        {{wav, "--gif", work.path()}, "it is a folder"},
         {{wav, "--frames-dir", work / "a file/sub"}, "cannot make the folder"},
         {{wav, "--frames-dir", work / "a file"}, "not a folder"},
         {{wav}, "nothing to write"},
