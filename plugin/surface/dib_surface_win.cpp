@@ -3,13 +3,7 @@
 #include <cstdint>
 
 DibSurface::DibSurface(HWND window, const RECT* rect) : palette(nullptr) {
-    RECT r{};
-    if (rect) {
-        r = *rect;
-    } else if (!GetClientRect(window, &r)) {
-        r = RECT{};  // a dead window: an empty surface with no buffer
-    }
-    Create(window, &r);
+    Create(window, rect);
 }
 
 DibSurface::~DibSurface() {
@@ -22,7 +16,13 @@ void DibSurface::Create(HWND targetWindow, const RECT* rect) {
     DeletePalette();
     FrameSurface::ReleaseBuffer();
 
-    bounds = *rect;
+    RECT r{};
+    if (rect) {
+        r = *rect;
+    } else if (!GetClientRect(targetWindow, &r)) {
+        r = RECT{};  // a dead window: an empty surface with no buffer
+    }
+    bounds = r;
     window = targetWindow;
     const int32_t w = Width();
     const int32_t h = Height();

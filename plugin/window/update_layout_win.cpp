@@ -23,7 +23,10 @@ Placement TargetPlacement(const PluginGlobals& g, bool fullScreen) {
     if (g.DockHostWindow) {
         RECT r{};
         if (SendMessageA(g.DockHostWindow, DockRectQuery, reinterpret_cast<WPARAM>(&r), 0)) {
-            return Placement{r.right - r.left, r.bottom - r.top, r.left, r.top};
+            // Wrapping, not overflowing, on a nonsense answer.
+            const int32_t w = int32_t(uint32_t(r.right) - uint32_t(r.left));
+            const int32_t h = int32_t(uint32_t(r.bottom) - uint32_t(r.top));
+            return Placement{w, h, r.left, r.top};
         }
     }
     RECT main{};
