@@ -95,9 +95,10 @@ int RunRender(const RenderOptions& o) {
         return 2;
     }
 
-    const int64_t demoFrames =
-        o.lengthMs >= 0 ? (o.startMs + o.lengthMs) * DEMO_SAMPLE_RATE / 1000 + 1
-                        : static_cast<int64_t>(DEMO_LOOP_FRAMES);
+    // The demo tune loops for ever: one loop's worth from --start unless a
+    // length is given.
+    const int64_t demoMs = o.startMs + (o.lengthMs >= 0 ? o.lengthMs : 30000);
+    const int64_t demoFrames = (demoMs * DEMO_SAMPLE_RATE + 999) / 1000;
     std::unique_ptr<AudioSource> source =
         OpenAudioSource(o.haveInput ? o.input : std::string(), demoFrames, error);
     if (!source) {
