@@ -159,6 +159,7 @@ int main(int argc, char** argv) {
             Shutdown(player);
             return Fail("cannot create the dock window");
         }
+        if (player.plugin.header->description) SetWindowTextA(player.dockHost, player.plugin.header->description);
         ShowWindow(player.dockHost, SW_SHOWNOACTIVATE);
         UpdateWindow(player.dockHost);
     }
