@@ -25,6 +25,7 @@ void FrameSurface::ApplyPalette(HDC) {}
 uint32_t* FrameSurface::Bits() { return pixels; }
 
 void FrameSurface::Present() {
+    if (!window) return;  // GetDC(null) would be the whole screen
     HDC dc = GetDC(window);
     ApplyPalette(dc);
     BitBlt(dc, 0, 0, Width(), Height(), memoryDC, 0, 0, SRCCOPY);
