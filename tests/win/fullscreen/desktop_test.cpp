@@ -118,7 +118,13 @@ TEST_F(DesktopFullScreen, ModesSwitchAndEveryFlippedFrameReachesTheDisplay) {
             FillFrame(*surface, seed);
             surface->Present();
             EXPECT_EQ(DifferencesOnDisplay(*surface), 0) << "frame " << seed;
-            EXPECT_EQ(DifferencesOnScreen(*surface), 0) << "frame " << seed;
+            // Wine puts a flip on the screen a moment later.
+            int onScreen = -1;
+            for (int attempt = 0; attempt < 20 && onScreen != 0; attempt++) {
+                if (attempt) Sleep(50);
+                onScreen = DifferencesOnScreen(*surface);
+            }
+            EXPECT_EQ(onScreen, 0) << "frame " << seed;
         }
         surface.reset();
         EXPECT_EQ(CurrentScreen().w, before.w) << "deleting the surface gives the mode back";

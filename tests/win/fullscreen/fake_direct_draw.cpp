@@ -5,8 +5,12 @@
 #include "surface/full_screen_surface_win.h"
 
 namespace {
-
 FakeDisplay* activeDisplay = nullptr;
+}  // namespace
+
+void UseFakeDisplay(FakeDisplay* display) {
+    activeDisplay = display;
+}
 
 HRESULT WINAPI FakeDirectDrawCreate(GUID* guid, LPDIRECTDRAW* out, IUnknown* outer) {
     FakeDisplay& d = *activeDisplay;
@@ -22,8 +26,6 @@ HRESULT WINAPI FakeDirectDrawCreate(GUID* guid, LPDIRECTDRAW* out, IUnknown* out
     *out = d.directDraws.back().get();
     return DD_OK;
 }
-
-}  // namespace
 
 int FakeDisplay::Alive() const {
     int n = 0;

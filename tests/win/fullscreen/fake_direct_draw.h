@@ -173,3 +173,8 @@ public:
     FakeDirectDrawScope(const FakeDirectDrawScope&) = delete;
     FakeDirectDrawScope& operator=(const FakeDirectDrawScope&) = delete;
 };
+
+// The fakes' DirectDrawCreate, for patching into a loaded copy of the DLL;
+// it makes its objects in the display last given to UseFakeDisplay.
+HRESULT WINAPI FakeDirectDrawCreate(GUID* guid, LPDIRECTDRAW* out, IUnknown* outer);
+void UseFakeDisplay(FakeDisplay* display);
