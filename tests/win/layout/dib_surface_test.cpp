@@ -234,3 +234,24 @@ TEST(DibSurface, NoBufferForAnEmptyRectangle) {
         EXPECT_EQ(GetObjectType(palette), 0u);
     }
 }
+
+TEST(DibSurface, WithoutAWindowPresentLeavesTheScreenAlone) {
+    auto screenCorner = [] {
+        TargetDib copy(16, 16, 0);
+        HDC screen = GetDC(nullptr);
+        BitBlt(copy.dc, 0, 0, 16, 16, screen, 0, 0, SRCCOPY);
+        ReleaseDC(nullptr, screen);
+        std::vector<uint32_t> out;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) out.push_back(copy.At(x, y));
+        }
+        return out;
+    };
+    const std::vector<uint32_t> before = screenCorner();
+    RECT r{0, 0, 16, 16};
+    DibSurface surface(nullptr, &r);
+    ASSERT_NE(surface.Bits(), nullptr);
+    for (int i = 0; i < 16 * 16; ++i) surface.Bits()[i] = before[i] ^ 0x00FFFFFF;
+    surface.Present();
+    EXPECT_EQ(screenCorner(), before);
+}
