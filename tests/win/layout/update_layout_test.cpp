@@ -79,6 +79,19 @@ TEST(UpdateLayout, ShortMainWindowBottomSitsBelowItsTop) {
     CheckModes(L, T, 275, 100, modes, sizeof modes / sizeof modes[0]);
 }
 
+// Values outside the table lay out as "Entire Window"; above the last
+// full-screen mode too, never as a display switch.
+TEST(UpdateLayout, OddModesAreEntireWindowWithoutADisplaySwitch) {
+    const int L = 300, T = 250;
+    BoxCatcher boxes;
+    const Expected modes[] = {{-1, L + 5, T + 13, 265, 98},
+                              {666, L + 5, T + 13, 265, 98},
+                              {673, L + 5, T + 13, 265, 98},
+                              {INT32_MAX, L + 5, T + 13, 265, 98}};
+    CheckModes(L, T, 275, 116, modes, sizeof modes / sizeof modes[0]);
+    EXPECT_TRUE(boxes.boxes().empty());
+}
+
 TEST(UpdateLayout, LittleVisIs81By24WithPitch84) {
     TestWindow main("LayoutMain", 300, 250, 275, 116);
     OutputWindowHarness h(main.hwnd(), DOCK_LITTLE_VIS);
