@@ -121,7 +121,7 @@ void Paint(HWND window, HDC target) {
         done.right = bar.left + int((bar.right - bar.left) * int64_t(perMille) / 1000);
         Fill(dc, done, kBarFill);
     }
-    Text(dc, "X play  C pause  V stop  \xAB \xBB seek  Esc quit", S(RECT{10, 94, 268, 110}), small, kDim,
+    Text(dc, "X play  C pause  V stop  \xAB \xBB seek  K vis  Esc quit", S(RECT{10, 94, 268, 110}), small, kDim,
          DT_LEFT);
 
     BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
@@ -145,6 +145,7 @@ void HandleKey(Player& player, WPARAM key) {
         case 'X': Play(player); break;
         case 'C': TogglePause(player); break;
         case 'V': Stop(player); break;
+        case 'K': ToggleVisualization(player); break;
         case VK_ESCAPE: player.quitRequested = true; break;
         default: return;
     }

@@ -76,6 +76,40 @@ void Shutdown(Player& player) {
     player.dockHost = player.mainWindow = nullptr;
 }
 
+}  // namespace
+
+bool StartVisualization(Player& player, std::string& error) {
+    if (player.plugin.running) return true;
+    HostVisModule& vis = *player.plugin.vis;
+    const int32_t started = vis.initEntry(&vis);
+    if (started != 0) {
+        error = "plug-in " + player.plugin.path + ": it did not start (VisInit returned " +
+                std::to_string(started) + ")";
+        return false;
+    }
+    player.plugin.running = true;
+    return true;
+}
+
+void StopVisualization(Player& player) {
+    if (!player.plugin.running) return;
+    StopPlugin(player.plugin);
+    // Its window's end posted a quit message that belongs to this stop.
+    MSG msg;
+    PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+}
+
+void ToggleVisualization(Player& player) {
+    std::string error;
+    if (player.plugin.running) {
+        StopVisualization(player);
+    } else if (!StartVisualization(player, error)) {
+        std::fprintf(stderr, "pelmplay: %s\n", error.c_str());
+    }
+}
+
+namespace {
+
 int RunLoop(Player& player) {
     HostVisModule& vis = *player.plugin.vis;
     // The plug-in's hint for the time between calls; a nonsense value gets
@@ -189,14 +223,11 @@ int main(int argc, char** argv) {
 
     timeBeginPeriod(1);
     PlayFromStart(player);
-    const int32_t started = vis.initEntry(&vis);
-    if (started != 0) {
+    if (!StartVisualization(player, error)) {
         timeEndPeriod(1);
         Shutdown(player);
-        return Fail("plug-in " + player.plugin.path + ": it did not start (VisInit returned " +
-                    std::to_string(started) + ")");
+        return Fail(error);
     }
-    player.plugin.running = true;
 
     int code = RunLoop(player);
     if (!options.screenshot.empty()) {

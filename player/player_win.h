@@ -55,6 +55,12 @@ void FeedAudio(Player& player);
 int64_t HeardNow(Player& player);
 int32_t PositionNowMs(Player& player);
 
+// Starts the plug-in (VisInit) or stops it (VisQuit). False with error set
+// when it would not start.
+bool StartVisualization(Player& player, std::string& error);
+void StopVisualization(Player& player);
+void ToggleVisualization(Player& player);
+
 // Fills the module's spectrum and waveform for the frame heard now.
 void FillVisData(Player& player, HostVisModule& vis);
 

@@ -425,6 +425,58 @@ TEST(Pelmplay, KeysMoveThePositionTheMainWindowAnswers) {
     EXPECT_EQ(CountLines(log, "quit parent=1"), 1) << log;
 }
 
+TEST(Pelmplay, KStopsThePluginAndStartsItAgain) {
+    const std::string folder = PlayerFolder("restart", "fake_vis.dll");
+    const std::string logPath = folder + "\\calls.log";
+    SetEnvironmentVariableA("FAKE_VIS_LOG", logPath.c_str());
+    SetEnvironmentVariableA("FAKE_VIS_QUIT_AFTER", "");
+    SetEnvironmentVariableA("FAKE_VIS_INIT_RESULT", "0");
+    size_t rendersWhileStopped = 0;
+    PlayerRun run = RunPlayer(folder, "--no-audio --seconds 60", "", 60000, [&](DWORD pid) {
+        HWND main = WaitForWindow(pid, "PelmplayMain");
+        ASSERT_NE(main, nullptr);
+        Sleep(300);
+        PostMessageA(main, WM_KEYDOWN, 'K', 1);
+        Sleep(300);
+        const size_t stopped = Renders(ReadWholeFile(logPath)).size();
+        Sleep(300);
+        rendersWhileStopped = Renders(ReadWholeFile(logPath)).size() - stopped;
+        PostMessageA(main, WM_KEYDOWN, 'K', 1);
+        Sleep(300);
+        PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 1);
+    });
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_EQ(rendersWhileStopped, 0u);
+    // init, renders, quit, init, renders, quit: the second run is a fresh start.
+    std::istringstream lines(ReadWholeFile(logPath));
+    std::string line, calls;
+    char last = 0;
+    while (std::getline(lines, line)) {
+        const char kind = line[0];
+        if (kind != last) calls += kind;
+        last = kind;
+    }
+    EXPECT_EQ(calls, "irqirq");
+
+    // The real plug-in comes back docked where it was.
+    const std::string real = PlayerFolder("restartreal");
+    run = RunPlayer(real, "--no-audio --seconds 2.5 --screenshot shot.bmp", "", 60000, [&](DWORD pid) {
+        HWND main = WaitForWindow(pid, "PelmplayMain");
+        ASSERT_NE(main, nullptr);
+        Sleep(300);
+        PostMessageA(main, WM_KEYDOWN, 'K', 1);
+        Sleep(300);
+        PostMessageA(main, WM_KEYDOWN, 'K', 1);
+    });
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    const Placed mainWindow = FindPlaced(run.out, "main"), plugin = FindPlaced(run.out, "plugin");
+    ASSERT_TRUE(plugin.found) << run.out;
+    EXPECT_EQ(plugin.y, mainWindow.y + mainWindow.h);
+    EXPECT_EQ(plugin.w, 275);
+}
+
 TEST(Pelmplay, ConfigShowsTheRealPluginsAboutBox) {
     const std::string folder = PlayerFolder("about");
     std::string caption, text;
