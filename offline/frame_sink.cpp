@@ -190,7 +190,10 @@ public:
     bool WriteFrame(const FrameView& frame, const int16_t*, size_t, std::string& error) override {
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06lu.png", static_cast<unsigned long>(count + 1));
-        EncodePng(frame, buffers);
+        if (!EncodePng(frame, buffers)) {
+            error = "cannot compress frame " + std::to_string(count + 1);
+            return false;
+        }
         if (!WriteFileBytes(dir + "/" + name, buffers.png, error)) return false;
         ++count;
         return true;

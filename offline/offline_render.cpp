@@ -214,7 +214,12 @@ int RunRender(const RenderOptions& o) {
                     ClampMs(now * 1000 / rate));
         analysisMicros += t1 - t0;
         renderMicros += NowMicros() - t1;
-        if (k < firstFrame) continue;
+        if (k < firstFrame) {
+            UpdateLeadIn(progress, k + 1, firstFrame);
+            continue;
+        }
+        // The speed shown counts from the first frame written.
+        if (k == firstFrame) progress.startMicros = NowMicros();
 
         // The sound of this frame runs to the next frame's start, but not
         // past the end of the audio.

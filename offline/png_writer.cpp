@@ -26,27 +26,40 @@ void PutChunk(std::vector<uint8_t>& out, const char type[4], const uint8_t* data
 
 }  // namespace
 
-void EncodePng(const FrameView& frame, PngBuffers& buffers) {
+bool EncodePng(const FrameView& frame, PngBuffers& buffers) {
     std::vector<uint8_t>& scratch = buffers.rows;
     std::vector<uint8_t>& png = buffers.png;
     const size_t rowBytes = 1 + static_cast<size_t>(frame.width) * 3;
     scratch.resize(rowBytes * static_cast<size_t>(frame.height));
     uint8_t* p = scratch.data();
+    // The "Sub" filter (each byte minus the one a pixel to its left) turns
+    // the smooth trails into runs of small numbers, which deflate's
+    // run-length mode packs quickly.
     for (int y = 0; y < frame.height; ++y) {
         const uint32_t* row = frame.pixels + static_cast<size_t>(y) * frame.pitch;
-        *p++ = 0;  // filter: none
+        *p++ = 1;
+        uint32_t left = 0;
         for (int x = 0; x < frame.width; ++x) {
             const uint32_t c = row[x];
-            *p++ = static_cast<uint8_t>(c >> 16);
-            *p++ = static_cast<uint8_t>(c >> 8);
-            *p++ = static_cast<uint8_t>(c);
+            *p++ = static_cast<uint8_t>((c >> 16) - (left >> 16));
+            *p++ = static_cast<uint8_t>((c >> 8) - (left >> 8));
+            *p++ = static_cast<uint8_t>(c - left);
+            left = c;
         }
     }
     uLongf packedSize = compressBound(static_cast<uLong>(scratch.size()));
     std::vector<uint8_t>& packed = buffers.packed;
     if (packed.size() < packedSize) packed.resize(packedSize);
-    compress2(packed.data(), &packedSize, scratch.data(), static_cast<uLong>(scratch.size()),
-              Z_BEST_SPEED);
+    z_stream z = {};
+    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return false;
+    z.next_in = scratch.data();
+    z.avail_in = static_cast<uInt>(scratch.size());
+    z.next_out = packed.data();
+    z.avail_out = static_cast<uInt>(packedSize);
+    const bool packedAll = deflate(&z, Z_FINISH) == Z_STREAM_END;
+    packedSize = z.total_out;
+    deflateEnd(&z);
+    if (!packedAll) return false;
 
     png.clear();
     static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -59,6 +72,7 @@ void EncodePng(const FrameView& frame, PngBuffers& buffers) {
     PutChunk(png, "IHDR", header.data(), header.size());
     PutChunk(png, "IDAT", packed.data(), packedSize);
     PutChunk(png, "IEND", nullptr, 0);
+    return true;
 }
 
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes,

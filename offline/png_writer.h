@@ -12,8 +12,8 @@ struct PngBuffers {
 };
 
 // Encodes the frame's width x height pixels (0x00RRGGBB) as an 8-bit RGB
-// PNG into buffers.png.
-void EncodePng(const FrameView& frame, PngBuffers& buffers);
+// PNG into buffers.png; false when zlib fails (out of memory).
+bool EncodePng(const FrameView& frame, PngBuffers& buffers);
 
 // Writes the bytes to path; false with a message on failure (a partial
 // file is removed).

@@ -58,6 +58,16 @@ void UpdateProgress(Progress& p, int64_t done) {
     std::fflush(p.out);
 }
 
+void UpdateLeadIn(Progress& p, int64_t done, int64_t total) {
+    if (!p.shown) return;
+    const int64_t now = NowMicros();
+    if (now - p.lastMicros < 100000) return;
+    p.lastMicros = now;
+    std::fprintf(p.out, "\rlead-in before --start: %lld/%lld frames\x1b[K",
+                 static_cast<long long>(done), static_cast<long long>(total));
+    std::fflush(p.out);
+}
+
 void EndProgress(Progress& p, int64_t done) {
     if (!p.shown) return;
     char text[160];

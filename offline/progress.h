@@ -18,6 +18,8 @@ int64_t NowMicros();
 // show: wanted at all (the terminal check is made here).
 void StartProgress(Progress& p, bool show, int64_t totalFrames, int fps);
 void UpdateProgress(Progress& p, int64_t done);
+// While the unseen lead-in before --start renders.
+void UpdateLeadIn(Progress& p, int64_t done, int64_t total);
 // Ends the line; leaves the final figures on it.
 void EndProgress(Progress& p, int64_t done);
 

@@ -203,11 +203,16 @@ std::vector<uint32_t> DecodePng(const std::string& png, int w, int h) {
     if (uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(packed.data()),
                    packed.size()) != Z_OK)
         return pixels;
-    for (int y = 0; y < h; ++y)
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = &raw[y * (1 + 3 * w)];
+        if (row[0] > 1) return {};  // only None and Sub are written
+        if (row[0] == 1)
+            for (int i = 4; i <= 3 * w; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - 3]);
         for (int x = 0; x < w; ++x) {
-            const uint8_t* q = &raw[y * (1 + 3 * w) + 1 + 3 * x];
+            const uint8_t* q = &row[1 + 3 * x];
             pixels.push_back(uint32_t(q[0]) << 16 | q[1] << 8 | q[2]);
         }
+    }
     return pixels;
 }
 

@@ -18,7 +18,7 @@ TEST(PngWriter, DecodesBackToTheFramePixels) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) pixels[y * pitch + x] = 0xAA000000u | (x * 40) << 16 | (y * 90) << 8 | (x + y);
     PngBuffers buffers;
-    EncodePng(FrameView{pixels.data(), pitch, w, h}, buffers);
+    ASSERT_TRUE(EncodePng(FrameView{pixels.data(), pitch, w, h}, buffers));
     const std::vector<uint8_t>& png = buffers.png;
     ASSERT_GT(png.size(), 8u + 25 + 12 + 12);
     EXPECT_EQ(std::memcmp(png.data(), "\x89PNG\r\n\x1a\n", 8), 0);
@@ -45,8 +45,10 @@ TEST(PngWriter, DecodesBackToTheFramePixels) {
     ASSERT_EQ(uncompress(raw.data(), &rawSize, packed.data(), packed.size()), Z_OK);
     ASSERT_EQ(rawSize, raw.size());
     for (int y = 0; y < h; ++y) {
-        const uint8_t* row = &raw[y * (1 + 3 * w)];
-        EXPECT_EQ(row[0], 0);  // no filter
+        uint8_t* row = &raw[y * (1 + 3 * w)];
+        ASSERT_LE(row[0], 1) << "filter None or Sub";
+        if (row[0] == 1)
+            for (int i = 4; i <= 3 * w; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - 3]);
         for (int x = 0; x < w; ++x) {
             const uint32_t p = pixels[y * pitch + x];
             EXPECT_EQ(row[1 + 3 * x], (p >> 16) & 0xFF);
