@@ -266,7 +266,7 @@ std::unique_ptr<FrameSink> OpenVideoSink(const std::string& path, const VideoFor
     // yuv420p, which every player takes, needs even sizes: an odd frame
     // gets one black column or row.
     const std::vector<std::string> encode = {
-        "-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-c:v", "libx264", "-preset", "medium",
+        "-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-c:v", "libx264", "-preset", "fast",
         "-crf", "18", "-pix_fmt", "yuv420p"};
     std::vector<std::string> containerArgs;
     if (std::strcmp(container, "matroska") != 0) containerArgs = {"-movflags", "+faststart"};
