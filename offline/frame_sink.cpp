@@ -281,11 +281,13 @@ std::unique_ptr<FrameSink> OpenGifSink(const std::string& path, const VideoForma
                                        std::string& error) {
     VideoFormat silent = format;
     silent.withAudio = false;
+    // GIF delays count hundredths of a second, and browsers slow down any
+    // below two: above 50 frames a second, frames are dropped instead.
+    std::string filter = format.fps > 50 ? "fps=50," : "";
+    filter += "split[a][b];[a]palettegen=stats_mode=diff[p];"
+              "[b][p]paletteuse=dither=bayer:bayer_scale=3";
     std::unique_ptr<FfmpegSink> sink(new FfmpegSink);
-    if (!sink->Start(path,
-                     {"-vf", "split[a][b];[a]palettegen=stats_mode=diff[p];[b][p]paletteuse=dither=bayer:bayer_scale=3",
-                      "-loop", "0"},
-                     {"-f", "gif"}, silent, error))
+    if (!sink->Start(path, {"-vf", filter, "-loop", "0"}, {"-f", "gif"}, silent, error))
         return nullptr;
     return sink;
 }
