@@ -280,16 +280,22 @@ TEST(Cli, MakesPlayableVideoAndGifWithRealFfmpeg) {
     if (!HaveRealFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
     TempDir work;
     // An odd size: the video is padded to even, which H.264 players need.
-    const ToolRun run = RunTool({"--seconds", "1", "--size", "81x25", "-o", work / "demo.mp4",
-                                 "--gif", work / "demo.gif"});
+    // At 60 frames a second the video keeps them all, the GIF 50 of them,
+    // as browsers play no faster.
+    const ToolRun run = RunTool({"--seconds", "1", "--size", "81x25", "--fps", "60", "-o",
+                                 work / "demo.mp4", "--gif", work / "demo.gif"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(ListDir(work.path()), (std::vector<std::string>{"demo.gif", "demo.mp4"}));
     EXPECT_EQ(ReadFile(work / "demo.gif").compare(0, 6, "GIF89a"), 0);
     const std::string probe = "ffprobe -v error -show_entries stream=codec_name,width,height,nb_frames "
                               "-of csv=p=0 '" + (work / "demo.mp4") + "' > '" + (work / "probe.txt") + "'";
     ASSERT_EQ(std::system(probe.c_str()), 0);
-    // 50 pictures of 82 x 26, then the sound.
-    EXPECT_EQ(ReadFile(work / "probe.txt").substr(0, 18), "h264,82,26,50\naac,");
+    // 60 pictures of 82 x 26, then the sound.
+    EXPECT_EQ(ReadFile(work / "probe.txt").substr(0, 18), "h264,82,26,60\naac,");
+    const std::string gifProbe = "ffprobe -v error -count_frames -show_entries stream=nb_read_frames "
+                                 "-of csv=p=0 '" + (work / "demo.gif") + "' > '" + (work / "gif.txt") + "'";
+    ASSERT_EQ(std::system(gifProbe.c_str()), 0);
+    EXPECT_EQ(ReadFile(work / "gif.txt"), "50\n");
 }
 
 }  // namespace
