@@ -2,7 +2,8 @@
 // has not deleted, window DCs it got and has not released, global and heap
 // blocks it allocated and has not freed. It rewrites the module's imports,
 // so it sees exactly the module's own calls (GetGuiResources says 0 under
-// Wine). One census at a time.
+// Wine). One census at a time, of a module other than this program (its
+// stand-ins call the system through this program's own imports).
 #pragma once
 #include <windows.h>
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fake_direct_draw.h"
+#include "import_patch.h"
 #include "surface/full_screen_surface_win.h"
 #include "trace_capture.h"
 #include "win_test_support.h"
@@ -362,6 +363,92 @@ TEST_F(FullScreenSurfaceTest, DeletingTheSurfaceGivesBackItsFrameAndItsGdiObject
     EXPECT_EQ(GetObjectType(frameBitmap), 0u);
     EXPECT_EQ(fake.Alive(), 0);
     EXPECT_EQ(fake.callsOnDead, 0);
+}
+
+// The surface code is linked into this program, so rewriting the
+// program's own imports reaches its calls. The stand-ins call the real
+// functions through the pointers saved here (a direct call would come back
+// through the rewritten import).
+void* realCreateDIBSection = nullptr;
+void* realGlobalAlloc = nullptr;
+void* realGlobalFree = nullptr;
+int globalAllocs = 0, globalFrees = 0;
+
+// Refuses the frame's DIB section (320 wide) and makes the others, such as
+// the fake display's (wider).
+HBITMAP WINAPI RefuseFrameDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits,
+                                     HANDLE section, DWORD offset) {
+    if (info->bmiHeader.biWidth == 320) {
+        if (bits) *bits = nullptr;
+        return nullptr;
+    }
+    return reinterpret_cast<decltype(&CreateDIBSection)>(realCreateDIBSection)(
+        dc, info, usage, bits, section, offset);
+}
+HGLOBAL WINAPI CountingGlobalAlloc(UINT flags, SIZE_T bytes) {
+    globalAllocs++;
+    return reinterpret_cast<decltype(&GlobalAlloc)>(realGlobalAlloc)(flags, bytes);
+}
+HGLOBAL WINAPI CountingGlobalFree(HGLOBAL block) {
+    globalFrees++;
+    return reinterpret_cast<decltype(&GlobalFree)>(realGlobalFree)(block);
+}
+
+class ImportSwap {
+public:
+    ImportSwap(const char* dll, const char* name, void* replacement, void** saved)
+        : dll(dll), name(name) {
+        original = PatchImport(GetModuleHandleA(nullptr), dll, name, replacement);
+        *saved = original;
+    }
+    ~ImportSwap() {
+        if (original) PatchImport(GetModuleHandleA(nullptr), dll, name, original);
+    }
+    bool ok() const { return original != nullptr; }
+
+private:
+    const char* dll;
+    const char* name;
+    void* original;
+};
+
+TEST_F(FullScreenSurfaceTest, WithoutADibSectionTheFrameIsAPlainZeroedBlockAndTextGoesToTheBackBuffer) {
+    FakeDisplay fake;
+    fake.extraPitch = 8;
+    Use(fake);
+    ImportSwap noDib("GDI32.dll", "CreateDIBSection",
+                     reinterpret_cast<void*>(RefuseFrameDIBSection), &realCreateDIBSection);
+    ImportSwap alloc("KERNEL32.dll", "GlobalAlloc", reinterpret_cast<void*>(CountingGlobalAlloc),
+                     &realGlobalAlloc);
+    ImportSwap free("KERNEL32.dll", "GlobalFree", reinterpret_cast<void*>(CountingGlobalFree),
+                    &realGlobalFree);
+    ASSERT_TRUE(noDib.ok() && alloc.ok() && free.ok());
+    globalAllocs = globalFrees = 0;
+
+    auto* surface = new FullScreenSurface(window.hwnd(), 320, 200);
+    ASSERT_EQ(surface->ready, 1);
+    EXPECT_TRUE(boxes.boxes().empty());
+    EXPECT_EQ(globalAllocs, 1);
+    ASSERT_NE(surface->Bits(), nullptr);
+    int nonZero = 0;
+    for (int i = 0; i < 320 * 200; i++) nonZero += surface->Bits()[i] != 0;
+    EXPECT_EQ(nonZero, 0);
+
+    const int dcs = fake.getDCs;
+    HDC dc = surface->GetDrawDC();
+    EXPECT_EQ(dc, fake.backBuffer->dc) << "text goes to the back buffer";
+    surface->ReleaseDrawDC(dc);
+    EXPECT_EQ(fake.getDCs, dcs + 1);
+    EXPECT_EQ(fake.releaseDCs, fake.getDCs) << "every DC is given back";
+
+    FillFrame(*surface, 4);
+    surface->Present();
+    EXPECT_EQ(CheckCopy(*fake.backBuffer, 320, 200, 4, 0).wrong, 0);
+    EXPECT_EQ(fake.flips, 1);
+
+    delete surface;
+    EXPECT_EQ(globalFrees, 1);
+    EXPECT_EQ(fake.Alive(), 0);
 }
 
 }  // namespace
