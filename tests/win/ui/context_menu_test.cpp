@@ -2,59 +2,12 @@
 
 #include <vector>
 
+#include "menu_tracking.h"
 #include "output_window_fixture.h"
 
 namespace {
 
 class ContextMenuTest : public OutputWindowTest {};
-
-// What the open menu looked like, seen from a timer while it is tracked.
-struct SeenMenu {
-    int timesOpen = 0;
-    RECT rect{};
-    POINT cursor{};
-    std::vector<UINT> checked;  // of the ids asked for below
-    std::vector<UINT> state;    // GetMenuState of each of those ids
-};
-
-SeenMenu* seen = nullptr;
-std::vector<UINT> idsToRead;
-// What the timer does once it has looked: close the menu, or type a key.
-WPARAM keyToType = 0;
-
-void CALLBACK LookAtMenu(HWND, UINT, UINT_PTR timer, DWORD) {
-    HWND popup = FindWindowA("#32768", nullptr);
-    if (!popup || !IsWindowVisible(popup)) return;
-    KillTimer(nullptr, timer);
-    ++seen->timesOpen;
-    GetWindowRect(popup, &seen->rect);
-    GetCursorPos(&seen->cursor);
-    HMENU menu = reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0));
-    for (UINT id : idsToRead) {
-        const UINT state = menu ? GetMenuState(menu, id, MF_BYCOMMAND) : 0xFFFFFFFF;
-        seen->state.push_back(state);
-        if (state != 0xFFFFFFFF && (state & MF_CHECKED)) seen->checked.push_back(id);
-    }
-    if (keyToType) {
-        PostMessageA(popup, WM_KEYDOWN, keyToType, 0);
-        PostMessageA(popup, WM_CHAR, keyToType | 0x20, 0);
-    } else {
-        EndMenu();
-    }
-}
-
-SeenMenu TrackWhile(HWND output, UINT message, WPARAM wParam, LPARAM lParam,
-                    std::vector<UINT> ids, WPARAM key = 0) {
-    SeenMenu result;
-    seen = &result;
-    idsToRead = std::move(ids);
-    keyToType = key;
-    UINT_PTR timer = SetTimer(nullptr, 0, 50, LookAtMenu);
-    SendMessageA(output, message, wParam, lParam);
-    KillTimer(nullptr, timer);
-    seen = nullptr;
-    return result;
-}
 
 TEST_F(ContextMenuTest, SpaceOpensTheMenuAtTheWindowsCorner) {
     SetCursorPos(600, 500);
@@ -112,7 +65,7 @@ TEST_F(ContextMenuTest, ChecksFollowTheSettings) {
 
 TEST_F(ContextMenuTest, ChoosingAnItemRunsItsCommand) {
     // "C&lose Plug-in" is the only top-level item with the mnemonic L.
-    SeenMenu menu = TrackWhile(output, WM_RBUTTONUP, 0, 0, {}, 'L');
+    SeenMenu menu = TrackWhile(output, WM_RBUTTONUP, 0, 0, {}, {'L'});
     EXPECT_EQ(menu.timesOpen, 1);
     EXPECT_TRUE(PumpUntilQuit(500));
     EXPECT_FALSE(IsWindow(output));
