@@ -38,9 +38,13 @@ TEST_F(DllSessionTest, DockingChosenFromTheMenuMovesTheWindowAndIsSaved) {
                                {VK_UP, VK_UP, VK_UP, VK_RIGHT, VK_DOWN, VK_DOWN, VK_RETURN});
     EXPECT_EQ(menu.timesOpen, 1);
     EXPECT_EQ(menu.checked, std::vector<UINT>{40053});  // "Bottom", the default
-    PumpMessages(300);  // the next timer tick applies the new place
+    // The next timer tick applies the new place.
     RECT r{};
-    GetWindowRect(output, &r);
+    for (int waited = 0; waited < 3000; waited += 20) {
+        PumpMessages(20);
+        GetWindowRect(output, &r);
+        if (r.top != 216) break;
+    }
     EXPECT_EQ(r.left, 100);
     EXPECT_EQ(r.top, 100 - 116);
     session->Quit();
