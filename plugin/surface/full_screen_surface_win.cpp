@@ -11,8 +11,10 @@ int32_t PresentCount = 0;
 
 FullScreenSurface::FullScreenSurface(HWND window, int32_t width, int32_t height)
     : screenPitch(0), modeWidth(0), modeHeight(0), directDraw(nullptr), surfaceDesc{},
-      primary(nullptr), backBuffer(nullptr), frameBuffer(nullptr), ready(0) {
+      primary(nullptr), backBuffer(nullptr), frameBuffer(nullptr), ready(0),
+      windowWasTopmost(false) {
     this->window = window;
+    windowWasTopmost = (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
     if (FullScreenDirectDrawCreate(nullptr, &directDraw, nullptr) != DD_OK) {
         directDraw = nullptr;
         Fail("Error creating directdraw object");
@@ -66,6 +68,10 @@ FullScreenSurface::~FullScreenSurface() {
     // Releasing DirectDraw gives the display and its mode back.
     if (directDraw) directDraw->Release();
     directDraw = nullptr;
+    if (!windowWasTopmost && IsWindow(window) &&
+        (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST)) {
+        SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
 }
 
 void FullScreenSurface::Fail(const char* text) {

@@ -42,6 +42,10 @@ public:
     int32_t ready;
 
 private:
+    // Exclusive mode makes the window topmost and releasing DirectDraw does
+    // not always undo that; the surface gives the window back as it was.
+    bool windowWasTopmost;
+
     void Fail(const char* text);
     void PaintBlack(IDirectDrawSurface* surface);
     void AllocateFrame();

@@ -127,6 +127,7 @@ TEST_F(DesktopFullScreen, ModesSwitchAndEveryFlippedFrameReachesTheDisplay) {
             EXPECT_EQ(onScreen, 0) << "frame " << seed;
         }
         surface.reset();
+        EXPECT_FALSE(GetWindowLongA(window.hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
         EXPECT_EQ(CurrentScreen().w, before.w) << "deleting the surface gives the mode back";
         EXPECT_EQ(CurrentScreen().h, before.h);
     }
@@ -182,10 +183,19 @@ TEST_F(DesktopFullScreen, AFailingStepLeavesTheDisplayInItsPreviousMode) {
         EXPECT_EQ(CurrentScreen().w, before.w);
         EXPECT_EQ(CurrentScreen().h, before.h);
     }
+    EXPECT_FALSE(GetWindowLongA(window.hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST)
+        << "the window is given back as it was";
     // And the display can still be taken afterwards.
     FrameSurface* made = MakeFullScreenSurface(window.hwnd(), 640, 480);
     EXPECT_NE(made, nullptr);
     delete made;
+}
+
+TEST_F(DesktopFullScreen, AWindowThatWasTopmostStaysTopmost) {
+    REQUIRE_VIRTUAL_DESKTOP();
+    SetWindowPos(window.hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    delete MakeFullScreenSurface(window.hwnd(), 640, 480);
+    EXPECT_TRUE(GetWindowLongA(window.hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
 }
 
 }  // namespace

@@ -451,4 +451,18 @@ TEST_F(FullScreenSurfaceTest, WithoutADibSectionTheFrameIsAPlainZeroedBlockAndTe
     EXPECT_EQ(fake.Alive(), 0);
 }
 
+// The real DirectDraw on a display that refuses mode switches.
+TEST(PlainDisplay, TheModeSwitchFailsAndTheWindowAndDisplayAreGivenBackAsTheyWere) {
+    TestWindow window("PelmPlainDisplayTest", 10, 20, 320, 200);
+    BoxCatcher boxes;
+    const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+    EXPECT_EQ(MakeFullScreenSurface(window.hwnd(), 640, 480), nullptr);
+    ASSERT_EQ(boxes.boxes().size(), 1u);
+    EXPECT_EQ(boxes.boxes()[0].text, "Error setting display mode");
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), screenW);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), screenH);
+    EXPECT_FALSE(GetWindowLongA(window.hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST)
+        << "exclusive mode made it topmost; the surface undoes that";
+}
+
 }  // namespace
