@@ -17,6 +17,8 @@ struct PluginGlobals {
     RenderState Render;
     Placement LastPlacement;  // width, height, x, y of the last pass
     bool LayoutBusy;          // a layout pass is under way (modal boxes nest)
+    HWND PlacedWindow;        // the window the last layout pass placed
+    bool PlacedFullScreen;    // the last layout pass asked for full screen
     COLORREF CustomColors[16];
     char PresetFileName[512];
 };

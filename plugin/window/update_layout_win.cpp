@@ -11,12 +11,6 @@
 
 namespace {
 
-// What the last pass applied besides LastPlacement: the window it placed
-// (a new run of the plug-in brings a new window) and whether it asked for
-// full screen (a switch of kind needs a new surface even at the same size).
-HWND placedWindow = nullptr;
-bool placedFullScreen = false;
-
 Placement TargetPlacement(const PluginGlobals& g, bool fullScreen) {
     const int32_t dockMode = g.Settings.DockToBottom;
     if (fullScreen) return FullScreenPlacement(dockMode);
@@ -88,8 +82,8 @@ void UpdateLayout() {
     const Placement target = TargetPlacement(g, fullScreen);
     const Placement& last = g.LastPlacement;
     // A new run starts with no surface and a new window, while LastPlacement
-    // still holds the old run's values: place and build afresh.
-    const bool fresh = g.OutputWindow != placedWindow || !CurrentSurface;
+    // may still hold the old run's values: place and build afresh.
+    const bool fresh = g.OutputWindow != g.PlacedWindow || !CurrentSurface;
 
     g.Render.FrameWidth = target.width;
     g.Render.FrameHeight = target.height;
@@ -98,7 +92,9 @@ void UpdateLayout() {
         target.x != last.x || target.y != last.y) {
         PlaceWindow(g.OutputWindow, target);
     }
-    if (fresh || fullScreen != placedFullScreen ||
+    // A switch between docked and full screen needs the other kind of
+    // surface even when the size stays.
+    if (fresh || fullScreen != g.PlacedFullScreen ||
         target.width != last.width || target.height != last.height) {
         RecreateSurface(g, target, fullScreen);
     }
@@ -110,7 +106,7 @@ void UpdateLayout() {
     }
 
     g.LastPlacement = target;
-    placedWindow = g.OutputWindow;
-    placedFullScreen = fullScreen;
+    g.PlacedWindow = g.OutputWindow;
+    g.PlacedFullScreen = fullScreen;
     g.LayoutBusy = false;
 }
