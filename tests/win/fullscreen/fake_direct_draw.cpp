@@ -181,10 +181,7 @@ HRESULT FakeSurface::ReleaseDC(HDC released) {
     return DD_OK;
 }
 
-HRESULT FakeSurface::GetSurfaceDesc(LPDDSURFACEDESC desc) {
-    if (!Enter()) return DDERR_GENERIC;
-    if (real) return real->GetSurfaceDesc(desc);
-    if (!desc || desc->dwSize != sizeof(DDSURFACEDESC)) return DDERR_INVALIDPARAMS;
+void FakeSurface::Describe(DDSURFACEDESC* desc) const {
     std::memset(desc, 0, sizeof *desc);
     desc->dwSize = sizeof *desc;
     desc->dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
@@ -197,6 +194,14 @@ HRESULT FakeSurface::GetSurfaceDesc(LPDDSURFACEDESC desc) {
     desc->ddpfPixelFormat.dwRBitMask = 0xFF0000;
     desc->ddpfPixelFormat.dwGBitMask = 0xFF00;
     desc->ddpfPixelFormat.dwBBitMask = 0xFF;
+}
+
+HRESULT FakeSurface::GetSurfaceDesc(LPDDSURFACEDESC desc) {
+    if (!Enter()) return DDERR_GENERIC;
+    if (real) return real->GetSurfaceDesc(desc);
+    if (!desc || desc->dwSize != sizeof(DDSURFACEDESC)) return DDERR_INVALIDPARAMS;
+    if (display.failSurfaceDesc) return DDERR_GENERIC;
+    Describe(desc);
     return DD_OK;
 }
 
@@ -216,7 +221,7 @@ HRESULT FakeSurface::Lock(LPRECT rect, LPDDSURFACEDESC desc, DWORD flags, HANDLE
         return result;
     }
     if (!desc || desc->dwSize != sizeof(DDSURFACEDESC)) return DDERR_INVALIDPARAMS;
-    GetSurfaceDesc(desc);
+    Describe(desc);
     desc->dwFlags |= DDSD_LPSURFACE;
     desc->lpSurface = bits;
     display.lockedPointer = bits;

@@ -23,6 +23,7 @@ struct FakeDisplay {
     bool passThrough = false;      // wrap the real DirectDraw
     int32_t extraPitch = 0;        // display rows this many pixels longer than the mode
     bool failGetDC = false;        // surfaces refuse GetDC
+    bool failSurfaceDesc = false;  // GetSurfaceDesc fails and fills nothing
     std::deque<HRESULT> lockResults;  // next Lock results; empty: success
 
     // What was asked.
@@ -126,6 +127,7 @@ public:
 
 private:
     bool Enter();  // counts calls on a released object
+    void Describe(DDSURFACEDESC* desc) const;
 };
 
 class FakeDirectDraw : public IDirectDraw {

@@ -223,6 +223,22 @@ TEST_F(FullScreenSurfaceTest, PresentCopiesEachRowIntoTheStartOfALongerDisplayRo
     EXPECT_EQ(fake.primary->Pixel(0, 0), 0u) << "only the back buffer is written";
 }
 
+TEST_F(FullScreenSurfaceTest, WithoutTheDisplayDescriptionRowsFollowTheLockedPitch) {
+    FakeDisplay fake;
+    fake.extraPitch = 16;
+    fake.failSurfaceDesc = true;
+    Use(fake);
+    std::unique_ptr<FullScreenSurface> surface(new FullScreenSurface(window.hwnd(), 320, 200));
+    ASSERT_EQ(surface->ready, 1);
+    EXPECT_EQ(surface->screenPitch, 0);
+    FillFrame(*surface, 5);
+    fake.backBuffer->Fill(0xA5A5A5A5);
+    surface->Present();
+    CopyCheck c = CheckCopy(*fake.backBuffer, 320, 200, 5, 0xA5A5A5A5);
+    EXPECT_EQ(c.wrong, 0) << "rows are not piled onto the first one";
+    EXPECT_EQ(c.paddingTouched, 0);
+}
+
 TEST_F(FullScreenSurfaceTest, ALostSurfaceIsRestoredAndDropsExactlyOneFrame) {
     FakeDisplay fake;
     Use(fake);
