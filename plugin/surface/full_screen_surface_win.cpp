@@ -12,7 +12,7 @@ int32_t PresentCount = 0;
 FullScreenSurface::FullScreenSurface(HWND window, int32_t width, int32_t height)
     : screenPitch(0), modeWidth(0), modeHeight(0), directDraw(nullptr), surfaceDesc{},
       primary(nullptr), backBuffer(nullptr), frameBuffer(nullptr), ready(0),
-      windowWasTopmost(false) {
+      windowWasTopmost(false), swapRedBlue(false) {
     this->window = window;
     windowWasTopmost = (GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
     if (FullScreenDirectDrawCreate(nullptr, &directDraw, nullptr) != DD_OK) {
@@ -44,6 +44,10 @@ FullScreenSurface::FullScreenSurface(HWND window, int32_t width, int32_t height)
     modeWidth = width;
     modeHeight = height;
     screenPitch = surfaceDesc.lPitch / 4;
+    const DDPIXELFORMAT& format = surfaceDesc.ddpfPixelFormat;
+    swapRedBlue = (format.dwFlags & DDPF_RGB) && format.dwRGBBitCount == 32 &&
+                  format.dwRBitMask == 0xFF && format.dwGBitMask == 0xFF00 &&
+                  format.dwBBitMask == 0xFF0000;
 
     DDSCAPS caps{};
     caps.dwCaps = DDSCAPS_BACKBUFFER;
@@ -164,7 +168,15 @@ void FullScreenSurface::Present() {
     if (step < modeWidth && locked.lPitch / 4 >= modeWidth) step = locked.lPitch / 4;
     const ptrdiff_t targetStep = ptrdiff_t(step) * 4;
     for (int32_t y = 0; y < modeHeight; y++) {
-        std::memcpy(target, source, rowBytes);
+        if (swapRedBlue) {
+            auto* row = reinterpret_cast<uint32_t*>(target);
+            for (int32_t x = 0; x < modeWidth; x++) {
+                const uint32_t p = source[x];
+                row[x] = (p & 0xFF00FF00) | ((p >> 16) & 0xFF) | ((p & 0xFF) << 16);
+            }
+        } else {
+            std::memcpy(target, source, rowBytes);
+        }
         source += modeWidth;
         target += targetStep;
     }

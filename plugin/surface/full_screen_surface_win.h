@@ -45,6 +45,9 @@ private:
     // Exclusive mode makes the window topmost and releasing DirectDraw does
     // not always undo that; the surface gives the window back as it was.
     bool windowWasTopmost;
+    // The display keeps red in the low byte and blue in the third: swap them
+    // while copying, so colours come out right.
+    bool swapRedBlue;
 
     void Fail(const char* text);
     void PaintBlack(IDirectDrawSurface* surface);

@@ -191,9 +191,9 @@ void FakeSurface::Describe(DDSURFACEDESC* desc) const {
     desc->ddpfPixelFormat.dwSize = sizeof desc->ddpfPixelFormat;
     desc->ddpfPixelFormat.dwFlags = DDPF_RGB;
     desc->ddpfPixelFormat.dwRGBBitCount = 32;
-    desc->ddpfPixelFormat.dwRBitMask = 0xFF0000;
+    desc->ddpfPixelFormat.dwRBitMask = display.blueHigh ? 0xFF : 0xFF0000;
     desc->ddpfPixelFormat.dwGBitMask = 0xFF00;
-    desc->ddpfPixelFormat.dwBBitMask = 0xFF;
+    desc->ddpfPixelFormat.dwBBitMask = display.blueHigh ? 0xFF0000 : 0xFF;
 }
 
 HRESULT FakeSurface::GetSurfaceDesc(LPDDSURFACEDESC desc) {

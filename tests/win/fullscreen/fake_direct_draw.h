@@ -24,6 +24,7 @@ struct FakeDisplay {
     int32_t extraPitch = 0;        // display rows this many pixels longer than the mode
     bool failGetDC = false;        // surfaces refuse GetDC
     bool failSurfaceDesc = false;  // GetSurfaceDesc fails and fills nothing
+    bool blueHigh = false;         // 32-bit pixels with red low, blue in bits 16-23
     std::deque<HRESULT> lockResults;  // next Lock results; empty: success
 
     // What was asked.

@@ -239,6 +239,33 @@ TEST_F(FullScreenSurfaceTest, WithoutTheDisplayDescriptionRowsFollowTheLockedPit
     EXPECT_EQ(c.paddingTouched, 0);
 }
 
+TEST_F(FullScreenSurfaceTest, ADisplayWithBlueInTheHighByteGetsRedAndBlueSwapped) {
+    FakeDisplay fake;
+    fake.blueHigh = true;
+    fake.extraPitch = 4;
+    Use(fake);
+    std::unique_ptr<FullScreenSurface> surface(new FullScreenSurface(window.hwnd(), 320, 200));
+    ASSERT_EQ(surface->ready, 1);
+    FillFrame(*surface, 6);
+    surface->Bits()[0] = 0x00123456;
+    fake.backBuffer->Fill(0xA5A5A5A5);
+    surface->Present();
+    GdiFlush();
+    EXPECT_EQ(fake.backBuffer->Pixel(0, 0), 0x00563412u);
+    int wrong = 0;
+    for (int y = 0; y < 200; y++) {
+        for (int x = 0; x < 320; x++) {
+            if (x == 0 && y == 0) continue;
+            const uint32_t p = Pattern(x, y, 6);
+            const uint32_t swapped = (p & 0xFF00) | ((p >> 16) & 0xFF) | ((p & 0xFF) << 16);
+            wrong += fake.backBuffer->Pixel(x, y) != swapped;
+        }
+        for (int x = 320; x < 324; x++) wrong += fake.backBuffer->Pixel(x, y) != 0xA5A5A5A5;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(surface->Bits()[0], 0x00123456u) << "the frame itself keeps its own layout";
+}
+
 TEST_F(FullScreenSurfaceTest, ALostSurfaceIsRestoredAndDropsExactlyOneFrame) {
     FakeDisplay fake;
     Use(fake);
