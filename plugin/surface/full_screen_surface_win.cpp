@@ -1,5 +1,7 @@
 #include "surface/full_screen_surface_win.h"
 
+#include "surface/display_copy.h"
+
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -150,7 +152,11 @@ void FullScreenSurface::Present() {
         return;
     }
     // Any other failure leaves no valid pointer: nothing to copy or show.
-    if (result != DD_OK || !locked.lpSurface) return;
+    if (result != DD_OK) return;
+    if (!locked.lpSurface) {
+        backBuffer->Unlock(nullptr);
+        return;
+    }
 
     char trace[32];
     std::snprintf(trace, sizeof trace, "Frame%d\n", static_cast<int>(PresentCount));
@@ -159,27 +165,12 @@ void FullScreenSurface::Present() {
 
     // Text drawn through the memory DC must be in the bits before we copy.
     if (memoryDC) GdiFlush();
-    const uint32_t* source = frameBuffer;
-    auto* target = static_cast<uint8_t*>(locked.lpSurface);
-    const size_t rowBytes = size_t(modeWidth) * 4;
     // A display row is at least a frame row; if the primary's description
     // said otherwise, trust the lock's own pitch.
     int32_t step = screenPitch;
     if (step < modeWidth && locked.lPitch / 4 >= modeWidth) step = locked.lPitch / 4;
-    const ptrdiff_t targetStep = ptrdiff_t(step) * 4;
-    for (int32_t y = 0; y < modeHeight; y++) {
-        if (swapRedBlue) {
-            auto* row = reinterpret_cast<uint32_t*>(target);
-            for (int32_t x = 0; x < modeWidth; x++) {
-                const uint32_t p = source[x];
-                row[x] = (p & 0xFF00FF00) | ((p >> 16) & 0xFF) | ((p & 0xFF) << 16);
-            }
-        } else {
-            std::memcpy(target, source, rowBytes);
-        }
-        source += modeWidth;
-        target += targetStep;
-    }
+    CopyFrameToDisplay(static_cast<uint32_t*>(locked.lpSurface), step, frameBuffer, modeWidth,
+                       modeHeight, swapRedBlue);
     backBuffer->Unlock(locked.lpSurface);
     primary->Flip(nullptr, DDFLIP_WAIT);
 }
