@@ -1,15 +1,18 @@
 #!/bin/sh
 # Runs the Desktop* tests of a program inside a Wine virtual desktop, where
 # display modes can really be switched. The desktop does not hand back the
-# program's exit code, so the result is read from its XML report.
+# program's exit code (it always says 0), so the result is read from the
+# program's XML report; its output is kept beside the report.
 # Usage: run_in_desktop.sh PROGRAM.exe REPORT.xml
 exe=$1
 report=$2
-rm -f "$report"
+log=$report.log
+rm -f "$report" "$log"
 PELM_VIRTUAL_DESKTOP=1 timeout 600 wine explorer /desktop=pelmfs,1024x768 "$exe" \
-    --gtest_filter='Desktop*' --gtest_output="xml:Z:$report" >/dev/null 2>&1
+    --gtest_filter='Desktop*' --gtest_output="xml:Z:$report" >"$log" 2>&1
 if [ ! -s "$report" ]; then
-    echo "no test report from $exe inside the virtual desktop"
+    echo "no test report from $exe inside the virtual desktop; its output ends:"
+    tail -n 40 "$log"
     exit 1
 fi
 python3 - "$report" <<'PY'
