@@ -66,7 +66,7 @@ void Shutdown(Player& player) {
     StopPlugin(player.plugin);
     // VisQuit may post its window's quit message; nothing is left to stop.
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    for (int i = 0; i < 1000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
         if (msg.message != WM_QUIT) DispatchMessageA(&msg);
     }
     CloseWaveOutput(player.wave);
