@@ -127,6 +127,10 @@ TEST(WavReader, DecodesEachSampleFormatToSixteenBitStereo) {
         {"16-bit, 4 channels", FmtBody(1, 4, 44100, 16), {1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 0},
          {1, 2, 5, 6}},
     };
+    // Frames wider than the reader's block buffer: 2100 channels of 16 bits.
+    std::vector<uint8_t> wide;
+    for (int frame = 0; frame < 3; ++frame)
+        for (int ch = 0; ch < 2100; ++ch) Put16(wide, unsigned(frame * 10000 + ch));
     for (const Case& c : cases) {
         MemoryInput in = Wav(c.fmt, c.data);
         WavFormat format;
@@ -134,6 +138,11 @@ TEST(WavReader, DecodesEachSampleFormatToSixteenBitStereo) {
         ASSERT_TRUE(ReadWavFormat(in, format, error)) << c.name << ": " << error;
         EXPECT_EQ(DecodeAll(in, format), c.expected) << c.name;
     }
+    MemoryInput in = Wav(FmtBody(1, 2100, 44100, 16), wide);
+    WavFormat format;
+    std::string error;
+    ASSERT_TRUE(ReadWavFormat(in, format, error)) << error;
+    EXPECT_EQ(DecodeAll(in, format), (std::vector<int16_t>{0, 1, 10000, 10001, 20000, 20001}));
 }
 
 TEST(WavReader, ReadsRateChannelsAndSkipsOtherChunks) {
