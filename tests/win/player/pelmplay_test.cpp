@@ -505,9 +505,9 @@ void MouseTo(int x, int y, DWORD buttons = 0) {
     Sleep(60);
 }
 
-TEST(Pelmplay, DragOnThePluginMovesTheDockHostAndThePluginFollows) {
+TEST(Pelmplay, ThePluginFollowsTheDockHostWhenDraggedOrResized) {
     const std::string folder = PlayerFolder("drag");
-    RECT dockBefore{}, dockAfter{}, pluginBefore{}, pluginAfter{};
+    RECT dockBefore{}, dockAfter{}, pluginBefore{}, pluginAfter{}, pluginResized{}, dockClient{};
     PlayerRun run = RunPlayer(folder, "--no-audio --seconds 60 --dock-host", "", 60000, [&](DWORD pid) {
         HWND dock = WaitForWindow(pid, "aO");
         HWND plugin = WaitForWindow(pid, "Pelm");
@@ -528,6 +528,16 @@ TEST(Pelmplay, DragOnThePluginMovesTheDockHostAndThePluginFollows) {
         Sleep(400);  // the plug-in follows at its next render or timer tick
         GetWindowRect(dock, &dockAfter);
         GetWindowRect(plugin, &pluginAfter);
+
+        // Sized by hand to something odd: the plug-in fills the client area.
+        SetWindowPos(dock, nullptr, 0, 0, 131, 77, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Sleep(400);
+        RECT client;
+        GetClientRect(dock, &client);
+        POINT origin{0, 0};
+        ClientToScreen(dock, &origin);
+        GetWindowRect(plugin, &pluginResized);
+        dockClient = RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
         PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 1);
     });
     ASSERT_TRUE(run.finished);
@@ -537,6 +547,10 @@ TEST(Pelmplay, DragOnThePluginMovesTheDockHostAndThePluginFollows) {
     EXPECT_EQ(pluginAfter.left - pluginBefore.left, 40);
     EXPECT_EQ(pluginAfter.top - pluginBefore.top, 32);
     EXPECT_EQ(pluginAfter.right - pluginAfter.left, 275);
+    EXPECT_LT(dockClient.right - dockClient.left, 131);
+    EXPECT_TRUE(EqualRect(&pluginResized, &dockClient))
+        << pluginResized.left << "," << pluginResized.top << " " << pluginResized.right << "," << pluginResized.bottom
+        << " vs " << dockClient.left << "," << dockClient.top << " " << dockClient.right << "," << dockClient.bottom;
 }
 
 class RealPlugin : public ::testing::TestWithParam<bool> {};
