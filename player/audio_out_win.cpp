@@ -139,3 +139,12 @@ bool WaveOutputIdle(WaveOutput& out) {
         if (block.queued) return false;
     return true;
 }
+
+void ChangeVolume(WaveOutput& out, int steps) {
+    if (!out.device) return;
+    DWORD volume = 0;
+    if (waveOutGetVolume(out.device, &volume) != MMSYSERR_NOERROR) return;
+    int level = int(volume & 0xFFFF) + steps * 0x1999;
+    level = level < 0 ? 0 : level > 0xFFFF ? 0xFFFF : level;
+    waveOutSetVolume(out.device, DWORD(level) | DWORD(level) << 16);
+}

@@ -44,5 +44,7 @@ void PauseWaveOutput(WaveOutput& out, bool pause);
 WaveBlock* FreeWaveBlock(WaveOutput& out);
 // Queues the free block with its `filled` frames.
 void QueueWaveBlock(WaveOutput& out, WaveBlock& block);
+// One step (a tenth) louder (+1) or quieter (-1), on both sides.
+void ChangeVolume(WaveOutput& out, int steps);
 // True when no block is queued (the device has played everything).
 bool WaveOutputIdle(WaveOutput& out);

@@ -146,6 +146,9 @@ void HandleKey(Player& player, WPARAM key) {
         case 'C': TogglePause(player); break;
         case 'V': Stop(player); break;
         case 'K': ToggleVisualization(player); break;
+        case 'Z': Rewind(player); break;  // one track: "previous" is its start
+        case VK_UP: ChangeVolume(player.wave, +1); break;
+        case VK_DOWN: ChangeVolume(player.wave, -1); break;
         case VK_ESCAPE: player.quitRequested = true; break;
         default: return;
     }

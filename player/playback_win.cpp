@@ -101,6 +101,15 @@ void SeekBy(Player& player, int64_t deltaMs) {
     StartAt(player, SeekTarget(player.transport, HeardNow(player), deltaMs), paused);
 }
 
+void Rewind(Player& player) {
+    if (!player.source->CanSeek() || player.transport.state == PlayState::Stopped) return;
+    const Transport& t = player.transport;
+    // Looping material goes back to the start of the pass being heard.
+    const int64_t heard = HeardNow(player);
+    const int64_t start = t.loopFrames > 0 ? heard - heard % t.loopFrames : 0;
+    StartAt(player, start, t.state == PlayState::Paused);
+}
+
 void SeekToPerMille(Player& player, int perMille) {
     if (!player.source->CanSeek()) return;
     perMille = std::max(0, std::min(perMille, 999));

@@ -23,8 +23,8 @@ const char* const PlayerHelp =
     "  --dock-host        open a dock window the plug-in settles in\n"
     "  --help             this text\n"
     "\n"
-    "Keys: X play, C pause, V stop, Left/Right seek 5 s, K stop or start the plug-in,\n"
-    "Escape quit.\n";
+    "Keys: X play, C pause, V stop, Z back to the start, Left/Right seek 5 s,\n"
+    "Up/Down volume, K stop or start the plug-in, Escape quit.\n";
 
 namespace {
 

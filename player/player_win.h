@@ -45,6 +45,7 @@ void Play(Player& player);
 void TogglePause(Player& player);
 void Stop(Player& player);
 void SeekBy(Player& player, int64_t deltaMs);
+void Rewind(Player& player);  // back to the start, playing or paused as before
 void SeekToPerMille(Player& player, int perMille);
 
 // Keeps the sound device fed (or the clock's samples decoded) and notices

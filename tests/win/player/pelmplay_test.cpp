@@ -402,10 +402,15 @@ TEST(Pelmplay, KeysMoveThePositionTheMainWindowAnswers) {
         press(main, VK_LEFT);
         press(main, VK_LEFT);
         EXPECT_EQ(AskPosition(main), std::max(0, paused - 5000));
+        press(main, VK_RIGHT);
+        press(main, 'Z');  // back to the start, still paused
+        EXPECT_EQ(AskPosition(main), 0);
+        Sleep(200);
+        EXPECT_EQ(AskPosition(main), 0);
 
         press(main, 'C');  // on again
         Sleep(300);
-        EXPECT_GT(AskPosition(main), std::max(0, paused - 5000));
+        EXPECT_GT(AskPosition(main), 0);
 
         press(main, 'V');  // stopped: 0
         EXPECT_EQ(AskPosition(main), 0);
