@@ -148,7 +148,12 @@ void FullScreenSurface::Present() {
     locked.dwSize = sizeof locked;
     HRESULT result = backBuffer->Lock(nullptr, &locked, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr);
     if (result == DDERR_SURFACELOST) {
-        primary->Restore();
+        // Whoever took the display may have left it in another mode; then
+        // the chain can only come back once ours is set again.
+        if (primary->Restore() == DDERR_WRONGMODE &&
+            directDraw->SetDisplayMode(modeWidth, modeHeight, 32) == DD_OK) {
+            primary->Restore();
+        }
         return;
     }
     // Any other failure leaves no valid pointer: nothing to copy or show.

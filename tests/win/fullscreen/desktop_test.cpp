@@ -198,4 +198,32 @@ TEST_F(DesktopFullScreen, AWindowThatWasTopmostStaysTopmost) {
     EXPECT_TRUE(GetWindowLongA(window.hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST);
 }
 
+TEST_F(DesktopFullScreen, FramesComeBackAfterAnotherProgramHadTheDisplay) {
+    REQUIRE_VIRTUAL_DESKTOP();
+    FrameSurface* made = MakeFullScreenSurface(window.hwnd(), 640, 480);
+    ASSERT_NE(made, nullptr);
+    std::unique_ptr<FullScreenSurface> surface(static_cast<FullScreenSurface*>(made));
+    FillFrame(*surface, 7);
+    surface->Present();
+
+    // Someone else takes the display in another mode and gives it back in
+    // the desktop's: our chain is lost and the mode is no longer ours.
+    TestWindow otherWindow("PelmDesktopOtherProgram", 0, 0, 100, 100);
+    IDirectDraw* other = nullptr;
+    ASSERT_EQ(DirectDrawCreate(nullptr, &other, nullptr), DD_OK);
+    EXPECT_EQ(other->SetCooperativeLevel(otherWindow.hwnd(), DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE),
+              DD_OK);
+    EXPECT_EQ(other->SetDisplayMode(800, 600, 32), DD_OK);
+    other->Release();
+
+    const int32_t before = PresentCount;
+    surface->Present();
+    EXPECT_EQ(PresentCount, before) << "the lost frame is dropped";
+    EXPECT_EQ(CurrentScreen().w, 640) << "our mode is set again";
+    FillFrame(*surface, 8);
+    surface->Present();
+    EXPECT_EQ(PresentCount, before + 1);
+    EXPECT_EQ(DifferencesOnDisplay(*surface), 0);
+}
+
 }  // namespace

@@ -240,6 +240,11 @@ HRESULT FakeSurface::Restore() {
     if (!Enter()) return DDERR_GENERIC;
     display.restores++;
     display.restoreOnPrimary = this == display.primary;
+    if (!display.restoreResults.empty()) {
+        HRESULT scripted = display.restoreResults.front();
+        display.restoreResults.pop_front();
+        return scripted;
+    }
     if (real) return real->Restore();
     return DD_OK;
 }
@@ -316,6 +321,11 @@ HRESULT FakeDirectDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bits) {
     display.modeWidth = width;
     display.modeHeight = height;
     display.modeBits = bits;
+    if (!display.modeResults.empty()) {
+        HRESULT scripted = display.modeResults.front();
+        display.modeResults.pop_front();
+        return scripted;
+    }
     if (display.failAt == FailStep::DisplayMode) return E_NOTIMPL;
     if (real) return real->SetDisplayMode(width, height, bits);
     return DD_OK;

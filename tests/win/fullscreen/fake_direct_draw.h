@@ -25,7 +25,9 @@ struct FakeDisplay {
     bool failGetDC = false;        // surfaces refuse GetDC
     bool failSurfaceDesc = false;  // GetSurfaceDesc fails and fills nothing
     bool blueHigh = false;         // 32-bit pixels with red low, blue in bits 16-23
-    std::deque<HRESULT> lockResults;  // next Lock results; empty: success
+    std::deque<HRESULT> lockResults;     // next Lock results; empty: success
+    std::deque<HRESULT> restoreResults;  // next Restore results; empty: success
+    std::deque<HRESULT> modeResults;     // next SetDisplayMode results; empty: as failAt says
 
     // What was asked.
     int creates = 0;

@@ -291,6 +291,44 @@ TEST_F(FullScreenSurfaceTest, ALostSurfaceIsRestoredAndDropsExactlyOneFrame) {
     EXPECT_EQ(CheckCopy(*fake.backBuffer, 320, 240, 2, 0).wrong, 0);
 }
 
+TEST_F(FullScreenSurfaceTest, ADisplayLeftInAnotherModeGetsOursBackBeforeTheChainIsRestored) {
+    FakeDisplay fake;
+    Use(fake);
+    std::unique_ptr<FullScreenSurface> surface(new FullScreenSurface(window.hwnd(), 512, 384));
+    ASSERT_EQ(surface->ready, 1);
+    fake.modeWidth = fake.modeHeight = fake.modeBits = 0;
+
+    // Restored after our mode is set again; the frame is still dropped.
+    fake.lockResults = {DDERR_SURFACELOST};
+    fake.restoreResults = {DDERR_WRONGMODE};
+    surface->Present();
+    EXPECT_EQ(fake.modeCalls, 2);
+    EXPECT_EQ(fake.modeWidth, 512u);
+    EXPECT_EQ(fake.modeHeight, 384u);
+    EXPECT_EQ(fake.modeBits, 32u);
+    EXPECT_EQ(fake.restores, 2);
+    EXPECT_EQ(fake.flips, 0);
+    surface->Present();
+    EXPECT_EQ(fake.flips, 1);
+
+    // The mode cannot be had yet: no second Restore, try again next frame.
+    fake.lockResults = {DDERR_SURFACELOST};
+    fake.restoreResults = {DDERR_WRONGMODE};
+    fake.modeResults = {DDERR_NOEXCLUSIVEMODE};
+    surface->Present();
+    EXPECT_EQ(fake.modeCalls, 3);
+    EXPECT_EQ(fake.restores, 3);
+    EXPECT_EQ(fake.flips, 1);
+
+    // Any other Restore failure does not touch the mode.
+    fake.lockResults = {DDERR_SURFACELOST};
+    fake.restoreResults = {DDERR_GENERIC};
+    surface->Present();
+    EXPECT_EQ(fake.modeCalls, 3);
+    EXPECT_EQ(fake.restores, 4);
+    EXPECT_TRUE(boxes.boxes().empty()) << "a lost display is never reported";
+}
+
 TEST_F(FullScreenSurfaceTest, AnyOtherLockFailureCopiesUnlocksAndFlipsNothing) {
     for (HRESULT failure : {DDERR_GENERIC, DDERR_SURFACEBUSY, DDERR_INVALIDPARAMS}) {
         SCOPED_TRACE(testing::Message() << std::hex << failure);
