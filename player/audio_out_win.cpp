@@ -20,7 +20,7 @@ void Reclaim(WaveOutput& out) {
 
 }  // namespace
 
-bool OpenWaveOutput(WaveOutput& out, int sampleRate, std::string& error) {
+bool OpenWaveOutput(WaveOutput& out, int sampleRate, size_t blockFrames, std::string& error) {
     if (waveOutGetNumDevs() == 0) {
         error = "no sound device";
         return false;
@@ -43,14 +43,15 @@ bool OpenWaveOutput(WaveOutput& out, int sampleRate, std::string& error) {
         return false;
     }
     for (WaveBlock& block : out.blocks) {
-        block.samples.assign(WAVE_BLOCK_FRAMES * 2, 0);
+        block.samples.assign(blockFrames * 2, 0);
         block.header = WAVEHDR();
         block.header.lpData = reinterpret_cast<LPSTR>(block.samples.data());
-        block.header.dwBufferLength = WAVE_BLOCK_FRAMES * 4;
+        block.header.dwBufferLength = DWORD(blockFrames * 4);
         waveOutPrepareHeader(out.device, &block.header, sizeof block.header);
         block.filled = 0;
         block.queued = false;
     }
+    out.blockFrames = blockFrames;
     out.next = 0;
     out.lastPosition = 0;
     out.wraps = 0;

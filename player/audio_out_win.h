@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-enum { WAVE_BLOCKS = 6, WAVE_BLOCK_FRAMES = 2048 };
+enum { WAVE_BLOCKS = 6 };
 
 struct WaveBlock {
     WAVEHDR header{};
-    std::vector<int16_t> samples;  // WAVE_BLOCK_FRAMES stereo frames
+    std::vector<int16_t> samples;  // blockFrames stereo frames
     size_t filled = 0;             // frames gathered, not yet queued
     bool queued = false;
 };
@@ -21,15 +21,17 @@ struct WaveOutput {
     HWAVEOUT device = nullptr;
     HANDLE doneEvent = nullptr;  // set by the device when a block is played
     WaveBlock blocks[WAVE_BLOCKS];
+    size_t blockFrames = 0;
     int next = 0;                // the block to fill next, in queue order
     uint32_t lastPosition = 0;   // device sample count, to see it wrap
     int64_t wraps = 0;
     bool paused = false;
 };
 
-// Opens the default device for 16-bit stereo at sampleRate. False with
+// Opens the default device for 16-bit stereo at sampleRate, with blocks of
+// blockFrames frames. False with
 // error set when there is none or it refuses the format.
-bool OpenWaveOutput(WaveOutput& out, int sampleRate, std::string& error);
+bool OpenWaveOutput(WaveOutput& out, int sampleRate, size_t blockFrames, std::string& error);
 void CloseWaveOutput(WaveOutput& out);
 bool WaveOutputOpen(const WaveOutput& out);
 

@@ -174,10 +174,12 @@ int main(int argc, char** argv) {
     t.sampleRate = player.source->SampleRate();
     t.lengthFrames = player.source->LengthFrames();
     t.loopFrames = player.source->LoopFrames();
-    MakeSampleHistory(player.history, 1 << 16);
+    player.blockFrames = size_t(OutputBlockFrames(t.sampleRate));
+    // Room for everything queued ahead, the analysis window behind it, and as much again.
+    MakeSampleHistory(player.history, 2 * (WAVE_BLOCKS * player.blockFrames + AUDIO_FFT_SIZE));
     MakeAudioAnalyzer(player.analyzer);
     player.window.assign(AUDIO_FFT_SIZE * 2, 0);
-    player.decoded.assign(WAVE_BLOCK_FRAMES * 2, 0);
+    player.decoded.assign(player.blockFrames * 2, 0);
     player.scale = options.doubled ? 2 : 1;
 
     HINSTANCE instance = GetModuleHandleA(nullptr);
@@ -201,7 +203,7 @@ int main(int argc, char** argv) {
     UpdateWindow(player.mainWindow);
 
     if (!options.noAudio && !options.config) {
-        if (!OpenWaveOutput(player.wave, t.sampleRate, error))
+        if (!OpenWaveOutput(player.wave, t.sampleRate, player.blockFrames, error))
             std::fprintf(stderr, "pelmplay: no sound (%s); keeping time by the clock\n", error.c_str());
     }
 

@@ -5,9 +5,6 @@
 
 namespace {
 
-// Frames decoded ahead of what is heard when the clock keeps time; the
-// same as the device holds queued.
-const int64_t kClockAhead = int64_t(WAVE_BLOCKS) * WAVE_BLOCK_FRAMES;
 // The analysis reads this far before the frame being heard (the FFT is
 // centred on the middle of the waveform).
 const int64_t kAnalysisBefore = AUDIO_FFT_SIZE / 2 - AUDIO_FRAME_BINS / 2;
@@ -133,11 +130,11 @@ void FeedAudio(Player& player) {
     if (UsingDevice(player)) {
         while (WaveBlock* block = FreeWaveBlock(player.wave)) {
             int16_t* at = &block->samples[block->filled * 2];
-            const size_t n = source.Read(at, WAVE_BLOCK_FRAMES - block->filled);
+            const size_t n = source.Read(at, player.blockFrames - block->filled);
             if (n) AppendSampleHistory(player.history, at, n);
             block->filled += n;
             const bool finished = source.Finished();
-            if (block->filled == WAVE_BLOCK_FRAMES || (finished && block->filled > 0)) {
+            if (block->filled == player.blockFrames || (finished && block->filled > 0)) {
                 QueueWaveBlock(player.wave, *block);
                 continue;
             }
@@ -146,9 +143,10 @@ void FeedAudio(Player& player) {
         if (source.Finished() && WaveOutputIdle(player.wave)) Stop(player);
         return;
     }
-    const int64_t target = HeardNow(player) + kClockAhead;
+    // Decoded as far ahead of what is heard as the device would hold queued.
+    const int64_t target = HeardNow(player) + int64_t(WAVE_BLOCKS) * int64_t(player.blockFrames);
     while (player.history.endFrame < target) {
-        const size_t want = size_t(std::min<int64_t>(WAVE_BLOCK_FRAMES, target - player.history.endFrame));
+        const size_t want = size_t(std::min<int64_t>(int64_t(player.blockFrames), target - player.history.endFrame));
         const size_t n = source.Read(player.decoded.data(), want);
         if (n == 0) break;
         AppendSampleHistory(player.history, player.decoded.data(), n);

@@ -22,6 +22,7 @@ struct Player {
     AudioAnalyzer analyzer;
     std::vector<int16_t> window;  // frames copied out of the history for analysis
     std::vector<int16_t> decoded;  // one block, decoded for the clock
+    size_t blockFrames = 2048;     // one block of output, see OutputBlockFrames
 
     WaveOutput wave;
     PlayClock clock;  // when there is no device

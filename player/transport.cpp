@@ -43,6 +43,11 @@ int ProgressPerMille(const Transport& transport, int64_t heardFrame) {
     return int(heardFrame * 1000 / length);
 }
 
+int OutputBlockFrames(int sampleRate) {
+    const int per48k = sampleRate <= 48000 ? 1 : (sampleRate + 47999) / 48000;
+    return 2048 * per48k;
+}
+
 void StartPlayClock(PlayClock& clock, int64_t nowMicros) {
     if (clock.running) return;
     clock.running = true;

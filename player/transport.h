@@ -30,6 +30,11 @@ int64_t SeekTarget(const Transport& transport, int64_t heardFrame, int64_t delta
 // Progress through the material, 0 .. 1000; 0 for a stream of unknown length.
 int ProgressPerMille(const Transport& transport, int64_t heardFrame);
 
+// Frames in one block handed to the sound device: about 46 ms at 44.1 or
+// 48 kHz, and as long in time at the higher rates, so a few blocks always
+// cover a quarter second.
+int OutputBlockFrames(int sampleRate);
+
 // Stands in for a sound device: counts frames by the clock while running.
 struct PlayClock {
     bool running = false;

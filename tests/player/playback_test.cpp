@@ -120,6 +120,14 @@ TEST(Transport, SeeksStayInsideTheMaterial) {
     EXPECT_EQ(SeekTarget(demo, 70000, 5000), 75000);
 }
 
+TEST(Transport, OutputBlocksLastAsLongAtEveryRate) {
+    struct Case {
+        int rate, frames;
+    } cases[] = {{8000, 2048}, {44100, 2048}, {48000, 2048}, {88200, 4096},
+                 {96000, 4096}, {176400, 8192}, {192000, 8192}, {384000, 16384}, {768000, 32768}};
+    for (const Case& c : cases) EXPECT_EQ(OutputBlockFrames(c.rate), c.frames) << c.rate;
+}
+
 TEST(PlayClock, CountsOnlyWhileRunning) {
     PlayClock c;
     EXPECT_EQ(PlayClockFrames(c, 5000000, 44100), 0);
