@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "utf8_file.h"
+
 namespace {
 
 void Put16(uint8_t* p, unsigned v) {
@@ -39,7 +41,7 @@ bool WriteBmp(const std::string& path, const BmpImage& image) {
     Put32(header + 34, uint32_t(dataBytes));
     Put32(header + 38, 2835);  // 72 dpi
     Put32(header + 42, 2835);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::FILE* f = OpenUtf8File(path, "wb");
     if (!f) return false;
     bool ok = std::fwrite(header, 1, sizeof header, f) == sizeof header;
     std::vector<uint8_t> row(rowBytes, 0);
@@ -57,7 +59,7 @@ bool WriteBmp(const std::string& path, const BmpImage& image) {
 
 bool ReadBmp(const std::string& path, BmpImage& image, std::string& error) {
     image = BmpImage();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = OpenUtf8File(path, "rb");
     if (!f) {
         error = "cannot open " + path;
         return false;

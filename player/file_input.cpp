@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "utf8_file.h"
+
 namespace {
 
 bool SeekTo(std::FILE* f, uint64_t offset, int whence) {
@@ -31,7 +33,7 @@ FileByteInput::~FileByteInput() {
 bool FileByteInput::Open(const std::string& path, std::string& error) {
     if (file) std::fclose(file);
     size = 0;
-    file = std::fopen(path.c_str(), "rb");
+    file = OpenUtf8File(path, "rb");
     if (!file) {
         error = errno ? std::strerror(errno) : "cannot open the file";
         return false;

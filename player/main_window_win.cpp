@@ -6,6 +6,7 @@
 
 #include "host/host_messages.h"
 #include "player_win.h"
+#include "utf8_file.h"
 
 namespace {
 
@@ -43,10 +44,13 @@ void Fill(HDC dc, const RECT& r, COLORREF colour) {
     DeleteObject(brush);
 }
 
+// text is UTF-8.
 void Text(HDC dc, const std::string& text, RECT r, HFONT font, COLORREF colour, UINT format) {
     HGDIOBJ old = SelectObject(dc, font);
     SetTextColor(dc, colour);
-    DrawTextA(dc, text.c_str(), int(text.size()), &r, format | DT_NOPREFIX | DT_SINGLELINE);
+    const std::u16string wide = Utf8ToUtf16(text);
+    DrawTextW(dc, reinterpret_cast<const wchar_t*>(wide.c_str()), int(wide.size()), &r,
+              format | DT_NOPREFIX | DT_SINGLELINE);
     SelectObject(dc, old);
 }
 
@@ -121,7 +125,7 @@ void Paint(HWND window, HDC target) {
         done.right = bar.left + int((bar.right - bar.left) * int64_t(perMille) / 1000);
         Fill(dc, done, kBarFill);
     }
-    Text(dc, "X play  C pause  V stop  \xAB \xBB seek  K vis  Esc quit", S(RECT{10, 94, 268, 110}), small, kDim,
+    Text(dc, "X play  C pause  V stop  \xC2\xAB \xC2\xBB seek  K vis  Esc quit", S(RECT{10, 94, 268, 110}), small, kDim,
          DT_LEFT);
 
     BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);

@@ -6,6 +6,10 @@
 
 #include "player_win.h"
 
+#include <shellapi.h>
+
+#include "utf8_file.h"
+
 namespace {
 
 const int kMainX = 120;
@@ -150,10 +154,28 @@ Player& ThePlayer() {
     return player;
 }
 
+// The command line as UTF-8, whatever the local code page can hold.
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+    std::vector<std::string> args;
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide) {
+        for (int i = 0; i < count; ++i)
+            args.push_back(Utf16ToUtf8(reinterpret_cast<const char16_t*>(wide[i])));
+        LocalFree(wide);
+    } else {
+        args.assign(argv, argv + argc);
+    }
+    return args;
+}
+
 int main(int argc, char** argv) {
     Player& player = ThePlayer();
     std::string error;
-    if (!ParsePlayerOptions(argc, argv, player.options, error)) {
+    const std::vector<std::string> args = Utf8Arguments(argc, argv);
+    std::vector<const char*> argPointers;
+    for (const std::string& a : args) argPointers.push_back(a.c_str());
+    if (!ParsePlayerOptions(int(argPointers.size()), argPointers.data(), player.options, error)) {
         std::fprintf(stderr, "pelmplay: %s\n%s\n", error.c_str(), PlayerUsage);
         return 2;
     }
@@ -187,7 +209,8 @@ int main(int argc, char** argv) {
         UnloadPlugin(player.plugin);
         return Fail("cannot create the main window");
     }
-    SetWindowTextA(player.mainWindow, (player.source->Title() + " - pelmplay").c_str());
+    SetWindowTextW(player.mainWindow,
+                   reinterpret_cast<const wchar_t*>(Utf8ToUtf16(player.source->Title() + " - pelmplay").c_str()));
     if (options.dockHost) {
         if (!RegisterDockHost(instance) ||
             // Below the main window, where even the doubled sizes fit a small screen.

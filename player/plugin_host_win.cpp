@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "utf8_file.h"
+
 namespace {
 
 using HeaderExport = HostVisHeader*(PELM_CDECL*)();
@@ -20,12 +22,20 @@ std::string SystemMessage(DWORD code) {
     return message;
 }
 
+std::wstring Wide(const std::string& utf8) {
+    const std::u16string w = Utf8ToUtf16(utf8);
+    return std::wstring(w.begin(), w.end());
+}
+
+std::string Utf8(const std::wstring& wide) { return Utf16ToUtf8(std::u16string(wide.begin(), wide.end())); }
+
 std::string FullPath(const std::string& path) {
-    DWORD need = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    const std::wstring wide = Wide(path);
+    DWORD need = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (need == 0) return path;
-    std::vector<char> buffer(need + 1);
-    DWORD got = GetFullPathNameA(path.c_str(), DWORD(buffer.size()), buffer.data(), nullptr);
-    return got == 0 || got >= buffer.size() ? path : std::string(buffer.data(), got);
+    std::vector<wchar_t> buffer(need + 1);
+    DWORD got = GetFullPathNameW(wide.c_str(), DWORD(buffer.size()), buffer.data(), nullptr);
+    return got == 0 || got >= buffer.size() ? path : Utf8(std::wstring(buffer.data(), got));
 }
 
 }  // namespace
@@ -34,7 +44,8 @@ bool LoadPlugin(const std::string& path, PluginHost& host, std::string& error) {
     host = PluginHost();
     host.path = FullPath(path);
     const std::string shown = "plug-in " + host.path;
-    const DWORD attributes = GetFileAttributesA(host.path.c_str());
+    const std::wstring widePath = Wide(host.path);
+    const DWORD attributes = GetFileAttributesW(widePath.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         error = shown + ": no such file";
         return false;
@@ -45,7 +56,7 @@ bool LoadPlugin(const std::string& path, PluginHost& host, std::string& error) {
     }
     // No "cannot find DLL" boxes from the system: we report it ourselves.
     const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    host.module = LoadLibraryExA(host.path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    host.module = LoadLibraryExW(widePath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     const DWORD loadError = GetLastError();
     SetErrorMode(oldMode);
     if (!host.module) {

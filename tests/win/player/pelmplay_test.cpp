@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bmp_file.h"
+#include "utf8_file.h"
 #include "win_test_support.h"
 
 namespace {
@@ -43,18 +44,19 @@ PlayerRun RunPlayer(const std::string& folder, const std::string& args, const st
                 : stdinPath.empty()
                     ? CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0, nullptr)
                     : CreateFileA(stdinPath.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING, 0, nullptr);
-    STARTUPINFOA si{};
+    STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
     si.hStdInput = in;
     si.hStdOutput = out;
     si.hStdError = err;
     PROCESS_INFORMATION pi{};
-    std::string command = "\"" + folder + "\\pelmplay.exe\" " + args;
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back(0);
-    const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        folder.c_str(), &si, &pi);
+    // Wide, so arguments outside the local code page arrive intact.
+    const std::string command = "\"" + folder + "\\pelmplay.exe\" " + args;
+    std::u16string line = Utf8ToUtf16(command);
+    const std::u16string cwd = Utf8ToUtf16(folder);
+    const BOOL started = CreateProcessW(nullptr, reinterpret_cast<wchar_t*>(&line[0]), nullptr, nullptr, TRUE, 0,
+                                        nullptr, reinterpret_cast<const wchar_t*>(cwd.c_str()), &si, &pi);
     CloseHandle(out);
     CloseHandle(err);
     if (!stdinHandle) CloseHandle(in);
@@ -281,6 +283,38 @@ TEST(Pelmplay, EndsOnTimeWhileStandardInputStaysOpen) {
     int tones = 0;
     for (const RenderLine& r : Renders(ReadWholeFile(folder + "\\calls.log"))) tones += r.peakLeft == 49;
     EXPECT_GT(tones, 3);
+}
+
+void WriteUtf8Named(const std::string& path, const std::string& bytes) {
+    std::FILE* f = OpenUtf8File(path, "wb");
+    ASSERT_NE(f, nullptr) << path;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+TEST(Pelmplay, TakesFileNamesOutsideTheLocalCodePage) {
+    const std::string music = "\xE9\x9F\xB3\xE6\xA5\xBD t\xC3\xB6n.wav";   // a title in kanji and umlauts
+    const std::string damaged = "\xE6\x8D\x9F\xE5\x9D\x8F.wav";
+    const std::string plugin = "\xE6\x8F\x92\xE4\xBB\xB6.dll";
+    const std::string folder = PlayerFolder("unicode", "fake_vis.dll");
+    WriteUtf8Named(folder + "\\" + music, SineWav(1.0, 30, 60));
+    WriteUtf8Named(folder + "\\" + damaged, "RIFX");
+    {
+        const std::u16string from = Utf8ToUtf16(folder + "\\vis_pelm.dll"), to = Utf8ToUtf16(folder + "\\" + plugin);
+        CopyFileW(reinterpret_cast<const wchar_t*>(from.c_str()), reinterpret_cast<const wchar_t*>(to.c_str()), FALSE);
+    }
+    SetEnvironmentVariableA("FAKE_VIS_LOG", (folder + "\\calls.log").c_str());
+    SetEnvironmentVariableA("FAKE_VIS_QUIT_AFTER", "");
+    PlayerRun run = RunPlayer(folder, "--no-audio --seconds 1.5 --plugin " + plugin + " \"" + music + "\"");
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    int tones = 0;
+    for (const RenderLine& r : Renders(ReadWholeFile(folder + "\\calls.log"))) tones += r.peakLeft == 29 && r.peakRight == 59;
+    EXPECT_GT(tones, 5);
+
+    run = RunPlayer(folder, "--no-audio \"" + damaged + "\"");
+    EXPECT_EQ(run.exitCode, 1u);
+    EXPECT_EQ(run.err, "pelmplay: " + damaged + ": not a RIFF file\n");
 }
 
 TEST(Pelmplay, KeepsPlayingWhenThePluginClosesItself) {
