@@ -442,6 +442,13 @@ TEST(Pelmplay, KeysMoveThePositionTheMainWindowAnswers) {
         Sleep(200);
         EXPECT_EQ(AskPosition(main), 0);
 
+        // A click halfway along the progress bar (x 10..265, y 80..88):
+        // 498/1000 of the 30 s loop.
+        PostMessageA(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10 + 127, 84));
+        PostMessageA(main, WM_LBUTTONUP, 0, MAKELPARAM(10 + 127, 84));
+        Sleep(150);
+        EXPECT_EQ(AskPosition(main), 14940);
+
         press(main, 'C');  // on again
         Sleep(300);
         EXPECT_GT(AskPosition(main), 0);
