@@ -661,6 +661,8 @@ TEST(Pelmplay, RefusesBadInputWithOneClearLine) {
         {"--frames ten", 2, "pelmplay: bad value for --frames: 'ten' (a whole number above 0)\nusage: "},
         {"--plugin", 2, "pelmplay: option --plugin needs a value\nusage: "},
         {"--no-audio --frames 1 --screenshot nowhere\\shot.bmp", 1, "pelmplay: cannot write nowhere\\shot.bmp\n"},
+        {"--plugin notes.wav --no-audio", 1, "pelmplay: plug-in " + folder + "\\notes.wav: cannot be loaded ("},
+        {"--plugin . --no-audio", 1, "pelmplay: plug-in " + folder + ": is a folder, not a DLL\n"},
         {"--plugin nowhere\\none.dll --no-audio", 1, "pelmplay: plug-in " + folder + "\\nowhere\\none.dll: no such file\n"},
     };
     for (const Case& c : cases) {
