@@ -141,7 +141,8 @@ int RunLoop(Player& player) {
         if (limit >= 0 && now - start >= limit) break;
         const int64_t wait = std::max<int64_t>(0, std::min<int64_t>(nextTick - NowMicros(), 20000));
         HANDLE event = player.wave.doneEvent;
-        MsgWaitForMultipleObjects(event ? 1 : 0, event ? &event : nullptr, FALSE, DWORD(wait / 1000),
+        // Rounded up: a call at most a millisecond late rather than a spin.
+        MsgWaitForMultipleObjects(event ? 1 : 0, event ? &event : nullptr, FALSE, DWORD((wait + 999) / 1000),
                                   QS_ALLINPUT);
     }
     return 0;
