@@ -1,6 +1,7 @@
 #include "win_test_support.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -31,15 +32,11 @@ LRESULT CALLBACK BoxCatcher::Hook(int code, WPARAM wParam, LPARAM lParam) {
         char cls[64] = {};
         GetClassNameA(dialog, cls, sizeof cls);
         if (std::string(cls) == "#32770") {
-            bool seen = false;
-            for (const CaughtBox& box : activeCatcher->caught) {
-                (void)box;
-            }
             CaughtBox box{WindowText(dialog), WindowText(GetDlgItem(dialog, 0xFFFF)),
                           GetWindow(dialog, GW_OWNER)};
             // A dialog is activated again after its children; count it once.
             static HWND lastDialog = nullptr;
-            seen = dialog == lastDialog && IsWindow(dialog);
+            const bool seen = dialog == lastDialog && IsWindow(dialog);
             lastDialog = dialog;
             if (!seen) {
                 activeCatcher->caught.push_back(box);
@@ -181,4 +178,63 @@ void UnloadPlugin(LoadedPlugin& plugin) {
     plugin.module = nullptr;
     plugin.header = nullptr;
     plugin.vis = nullptr;
+}
+
+namespace {
+
+struct OutputWindowSearch {
+    HMODULE module;
+    HWND found;
+};
+
+BOOL CALLBACK MatchOutputWindow(HWND window, LPARAM data) {
+    auto* search = reinterpret_cast<OutputWindowSearch*>(data);
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (std::strcmp(name, "Pelm") == 0 &&
+        reinterpret_cast<HMODULE>(GetWindowLongPtrA(window, GWLP_HINSTANCE)) == search->module) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+HWND FindOutputWindow(HMODULE module) {
+    OutputWindowSearch search{module, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), MatchOutputWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool TakeQuitMessage(WPARAM* exitCode) {
+    MSG msg;
+    if (!PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) return false;
+    if (exitCode) *exitCode = msg.wParam;
+    return true;
+}
+
+std::vector<uint32_t> ReadWindowPixels(HWND window, int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC memory = CreateCompatibleDC(nullptr);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    HDC dc = GetDC(window);
+    BitBlt(memory, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+    ReleaseDC(window, dc);
+    GdiFlush();
+    std::vector<uint32_t> pixels(size_t(width) * height);
+    const uint32_t* source = static_cast<const uint32_t*>(bits);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = source[i] & 0xFFFFFF;
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    return pixels;
 }

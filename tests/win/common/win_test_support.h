@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -67,6 +68,18 @@ private:
     static LRESULT CALLBACK Proc(HWND, UINT, WPARAM, LPARAM);
     HWND window;
 };
+
+// The output window (class "Pelm") that module opened on this thread, or null.
+HWND FindOutputWindow(HMODULE module);
+
+// Takes the thread's quit message if one is pending. A pending quit would
+// end the next modal loop (a message box) at once, so every test that
+// closes the plug-in takes it.
+bool TakeQuitMessage(WPARAM* exitCode = nullptr);
+
+// What a window shows (the screen, for a null window), read back through
+// its DC into a DIB of our own: 0x00RRGGBB, top row first.
+std::vector<uint32_t> ReadWindowPixels(HWND window, int width, int height);
 
 // A fresh empty folder under the system's temp folder (Windows path,
 // ending without a backslash).

@@ -78,7 +78,7 @@ TEST(FullScreenLayout, EachModeThatCannotBeSetShowsOneBoxAndFallsBackToTheWindow
         EXPECT_EQ(boxes.boxes()[0].text, "Error setting display mode");
         EXPECT_EQ(boxes.boxes()[0].owner, run.window());
         ExpectRect(run.WindowRect(), 0, 0, m.w, m.h);
-        EXPECT_GT(CountNonBlack(ReadPixels(run.window(), m.w, m.h)), 100)
+        EXPECT_GT(CountNonBlack(ReadWindowPixels(run.window(), m.w, m.h)), 100)
             << "the windowed surface draws the frames";
     }
 
@@ -87,7 +87,7 @@ TEST(FullScreenLayout, EachModeThatCannotBeSetShowsOneBoxAndFallsBackToTheWindow
     run.Render(3);
     EXPECT_TRUE(boxes.boxes().empty());
     ExpectRect(run.WindowRect(), kBottomX, kBottomY, 275, 116);
-    EXPECT_GT(CountNonBlack(ReadPixels(run.window(), 275, 116)), 100);
+    EXPECT_GT(CountNonBlack(ReadWindowPixels(run.window(), 275, 116)), 100);
 }
 
 // Keeps a message box open for a while, so the output window's timer ticks
@@ -213,7 +213,7 @@ TEST(DesktopLayout, FullScreenShowsTheFramesTheWindowWouldAndNumbersThemFromZero
         run.Render(frames);
         ASSERT_EQ(boxes.boxes().size(), 1u);
         ExpectRect(run.WindowRect(), 0, 0, 640, 480);
-        windowed = ReadPixels(run.window(), 640, 480);
+        windowed = ReadWindowPixels(run.window(), 640, 480);
     }
     ASSERT_GT(CountNonBlack(windowed), 1000);
     boxes.clear();
@@ -231,7 +231,7 @@ TEST(DesktopLayout, FullScreenShowsTheFramesTheWindowWouldAndNumbersThemFromZero
     int differ = -1;
     for (int attempt = 0; attempt < 20 && differ != 0; attempt++) {
         PumpMessages(50);
-        const std::vector<uint32_t> shown = ReadPixels(nullptr, 640, 480);
+        const std::vector<uint32_t> shown = ReadWindowPixels(nullptr, 640, 480);
         differ = 0;
         for (size_t i = 0; i < shown.size(); i++) differ += shown[i] != windowed[i];
     }
@@ -242,7 +242,7 @@ TEST(DesktopLayout, FullScreenShowsTheFramesTheWindowWouldAndNumbersThemFromZero
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 600);
     PumpMessages(300);
-    EXPECT_GT(CountNonBlack(ReadPixels(nullptr, 800, 600)), 1000);
+    EXPECT_GT(CountNonBlack(ReadWindowPixels(nullptr, 800, 600)), 1000);
 
     // A failing check sends its text to the debugger output too: keep ours.
     std::vector<std::string> frameLines;
@@ -257,7 +257,7 @@ TEST(DesktopLayout, FullScreenShowsTheFramesTheWindowWouldAndNumbersThemFromZero
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
     ExpectRect(run.WindowRect(), kBottomX, kBottomY, 275, 116);
-    EXPECT_GT(CountNonBlack(ReadPixels(run.window(), 275, 116)), 100);
+    EXPECT_GT(CountNonBlack(ReadWindowPixels(run.window(), 275, 116)), 100);
     EXPECT_TRUE(boxes.boxes().empty());
 }
 

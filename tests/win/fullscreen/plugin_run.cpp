@@ -10,26 +10,8 @@ const ModeSize FullScreenModeSizes[6] = {
 
 namespace {
 
-struct WindowSearch {
-    HMODULE module;
-    HWND found;
-};
-
-BOOL CALLBACK MatchOutputWindow(HWND window, LPARAM data) {
-    auto* search = reinterpret_cast<WindowSearch*>(data);
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (std::strcmp(name, "Pelm") == 0 &&
-        reinterpret_cast<HMODULE>(GetWindowLongPtrA(window, GWLP_HINSTANCE)) == search->module) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 void TakeQuitMessages() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    while (TakeQuitMessage()) {
     }
 }
 
@@ -53,9 +35,7 @@ PluginRun::~PluginRun() {
 int32_t PluginRun::Init() {
     const int32_t result = plugin.vis->initEntry(plugin.vis);
     running = result == 0;
-    WindowSearch search{plugin.module, nullptr};
-    EnumThreadWindows(GetCurrentThreadId(), MatchOutputWindow, reinterpret_cast<LPARAM>(&search));
-    output = search.found;
+    output = FindOutputWindow(plugin.module);
     return result;
 }
 
@@ -87,31 +67,6 @@ RECT PluginRun::WindowRect() const {
     RECT r{};
     GetWindowRect(output, &r);
     return r;
-}
-
-std::vector<uint32_t> ReadPixels(HWND window, int w, int h) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    HDC memory = CreateCompatibleDC(nullptr);
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    HDC dc = GetDC(window);
-    BitBlt(memory, 0, 0, w, h, dc, 0, 0, SRCCOPY);
-    ReleaseDC(window, dc);
-    GdiFlush();
-    std::vector<uint32_t> pixels(size_t(w) * h);
-    const uint32_t* source = static_cast<const uint32_t*>(bits);
-    for (size_t i = 0; i < pixels.size(); i++) pixels[i] = source[i] & 0xFFFFFF;
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    return pixels;
 }
 
 int CountNonBlack(const std::vector<uint32_t>& pixels) {

@@ -45,7 +45,4 @@ struct ModeSize {
 };
 extern const ModeSize FullScreenModeSizes[6];
 
-// Pixels of a window (or of the screen, for a null window) as GDI reads
-// them back, 0x00RRGGBB, top row first.
-std::vector<uint32_t> ReadPixels(HWND window, int w, int h);
 int CountNonBlack(const std::vector<uint32_t>& pixels);

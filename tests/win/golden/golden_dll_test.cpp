@@ -31,56 +31,13 @@ std::string IniText(const VisSettings& s) {
     return text + line;
 }
 
-struct WindowSearch {
-    HMODULE module;
-    HWND found;
-};
-
-BOOL CALLBACK MatchOutputWindow(HWND window, LPARAM data) {
-    auto* s = reinterpret_cast<WindowSearch*>(data);
-    char name[16] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (std::strcmp(name, "Pelm") == 0 &&
-        reinterpret_cast<HMODULE>(GetWindowLongPtrA(window, GWLP_HINSTANCE)) == s->module) {
-        s->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND OutputWindowOf(HMODULE module) {
-    WindowSearch search{module, nullptr};
-    EnumThreadWindows(GetCurrentThreadId(), MatchOutputWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 // What the window shows, through the screen: GetDC of the window, BitBlt
 // into a DIB of our own.
 GoldenImage ScreenPixels(HWND window, int32_t w, int32_t h) {
     GoldenImage image;
     image.width = w;
     image.height = h;
-    HDC windowDC = GetDC(window);
-    HDC memory = CreateCompatibleDC(windowDC);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, w, h, windowDC, 0, 0, SRCCOPY);
-    GdiFlush();
-    const uint32_t* p = static_cast<const uint32_t*>(bits);
-    image.pixels.assign(p, p + size_t(w) * h);
-    for (uint32_t& px : image.pixels) px &= 0xFFFFFF;
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(window, windowDC);
+    image.pixels = ReadWindowPixels(window, w, h);
     return image;
 }
 
@@ -117,7 +74,7 @@ TEST(GoldenDll, WindowShowsTheGoldenFrames) {
             EXPECT_EQ(plugin.vis->renderEntry(plugin.vis), 0);
             DrainMessages();
         }
-        HWND output = OutputWindowOf(plugin.module);
+        HWND output = FindOutputWindow(plugin.module);
         ASSERT_NE(output, nullptr);
         RECT r{};
         GetWindowRect(output, &r);

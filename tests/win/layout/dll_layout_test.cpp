@@ -7,29 +7,6 @@
 
 namespace {
 
-struct Search {
-    HMODULE module;
-    HWND found;
-};
-
-BOOL CALLBACK MatchPelmWindow(HWND window, LPARAM data) {
-    auto* search = reinterpret_cast<Search*>(data);
-    char name[32] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (std::strcmp(name, "Pelm") == 0 &&
-        reinterpret_cast<HMODULE>(GetWindowLongPtrA(window, GWLP_HINSTANCE)) == search->module) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND FindPelmWindow(HMODULE module) {
-    Search search{module, nullptr};
-    EnumThreadWindows(GetCurrentThreadId(), MatchPelmWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 RECT RectOf(HWND window) {
     RECT r{};
     GetWindowRect(window, &r);
@@ -80,7 +57,7 @@ TEST(DllLayout, DockedWindowFollowsTheMainWindowAcrossRuns) {
         SCOPED_TRACE(run);
         main.MoveTo(300, 250, 275, 116);
         ASSERT_EQ(p.vis->initEntry(p.vis), 0);
-        HWND output = FindPelmWindow(p.module);
+        HWND output = FindOutputWindow(p.module);
         ASSERT_NE(output, nullptr);
         ExpectRect(output, 300, 366, 275, 116);  // "Bottom" under a tall main window
 
@@ -112,7 +89,7 @@ TEST(DllLayout, LittleVisOnADoubledMainWindowFromPluginIni) {
     p.vis->parentWindow = main.hwnd();
     p.vis->instance = p.module;
     ASSERT_EQ(p.vis->initEntry(p.vis), 0);
-    HWND output = FindPelmWindow(p.module);
+    HWND output = FindOutputWindow(p.module);
     ASSERT_NE(output, nullptr);
     ExpectRect(output, 244, 230, 162, 48);
     for (int i = 0; i < 3; ++i) {
@@ -139,7 +116,7 @@ TEST(DllLayout, DockHostWindowPlacesTheWindow) {
     p.vis->parentWindow = main.hwnd();
     p.vis->instance = p.module;
     ASSERT_EQ(p.vis->initEntry(p.vis), 0);
-    HWND output = FindPelmWindow(p.module);
+    HWND output = FindOutputWindow(p.module);
     ASSERT_NE(output, nullptr);
     ExpectRect(output, 40, 60, 300, 90);
     dock.dockRect = RECT{70, 80, 70 + 300, 80 + 90};
@@ -161,7 +138,7 @@ TEST(DllLayout, RenderWithoutAWindowIsHarmless) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(p.vis->renderEntry(p.vis), 0);
 
     ASSERT_EQ(p.vis->initEntry(p.vis), 0);
-    HWND output = FindPelmWindow(p.module);
+    HWND output = FindOutputWindow(p.module);
     ASSERT_NE(output, nullptr);
     ExpectRect(output, 300, 366, 275, 116);
     EXPECT_EQ(p.vis->renderEntry(p.vis), 0);

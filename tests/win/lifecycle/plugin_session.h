@@ -9,40 +9,6 @@
 
 #include "win_test_support.h"
 
-struct OutputWindowSearch {
-    HMODULE module;
-    HWND found;
-};
-
-inline BOOL CALLBACK MatchOutputWindow(HWND window, LPARAM data) {
-    auto* search = reinterpret_cast<OutputWindowSearch*>(data);
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (std::strcmp(name, "Pelm") == 0 &&
-        reinterpret_cast<HMODULE>(GetWindowLongPtrA(window, GWLP_HINSTANCE)) == search->module) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// The output window that module opened on this thread, or null.
-inline HWND FindOutputWindow(HMODULE module) {
-    OutputWindowSearch search{module, nullptr};
-    EnumThreadWindows(GetCurrentThreadId(), MatchOutputWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-// Takes the thread's quit message if one is pending. A pending quit would
-// end the next modal loop (a message box) at once, so every test that
-// closes the plug-in takes it.
-inline bool TakeQuitMessage(WPARAM* exitCode = nullptr) {
-    MSG msg;
-    if (!PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) return false;
-    if (exitCode) *exitCode = msg.wParam;
-    return true;
-}
-
 class PluginSession {
 public:
     PluginSession(const char* tag, HWND host) : PluginSession(LoadPluginCopy(tag), host) {}
