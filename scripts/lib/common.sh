@@ -88,7 +88,9 @@ pelm_start_xvfb() {
 pelm_init_prefix() {
     export WINEPREFIX=${WINEPREFIX:-$PELM_BUILD/wineprefix}
     export WINEDEBUG=${WINEDEBUG:--all}
-    export WINEDLLOVERRIDES="mscoree,mshtml="
+    # No Mono or Gecko prompts; no debugger, so a crashing program ends at
+    # once instead of waiting on a crash dialog nobody can see.
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
     export WINEARCH=win32
     if [ ! -f "$WINEPREFIX/.pelm-ready" ]; then
         pelm_log "making Wine prefix $WINEPREFIX"
