@@ -42,7 +42,9 @@ pelm_install_packages() {
         dpkg --print-foreign-architectures | grep -qx i386 || pelm_sudo dpkg --add-architecture i386
     fi
     pelm_sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive pelm_sudo apt-get install -y -qq --no-install-recommends "${need[@]}" >&2
+    # With the recommended packages, as a user's machine has them: Wine's
+    # DirectDraw needs the OpenGL libraries it only recommends.
+    DEBIAN_FRONTEND=noninteractive pelm_sudo apt-get install -y -qq "${need[@]}" >&2
 }
 
 # Configures and builds one flavour: native, native-asan or win.
