@@ -24,6 +24,7 @@ pelm_install_packages() {
     command -v i686-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-i686)
     command -v wine >/dev/null || need+=(wine)
     dpkg -s wine32:i386 >/dev/null 2>&1 || need+=(wine32:i386)
+    dpkg -s libgl1-mesa-dri:i386 >/dev/null 2>&1 || need+=(libgl1-mesa-dri:i386)
     command -v Xvfb >/dev/null || need+=(xvfb)
     command -v xwd >/dev/null || need+=(x11-apps)
     command -v xdotool >/dev/null || need+=(xdotool)
