@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -8,7 +7,6 @@
 #include "render/levels.h"
 #include "render/post_process.h"
 #include "settings/settings_ini_win.h"
-#include "surface/frame_surface_win.h"
 #include "window/output_window_proc_win.h"
 #include "window/update_layout_win.h"
 
@@ -117,15 +115,8 @@ void PELM_CDECL VisQuit(HostVisModule* module) {
     // Saved before anything is torn down.
     WriteConfig(module);
 
-    if (g.Render.FeedbackBuffer) {
-        std::free(g.Render.FeedbackBuffer);
-        g.Render.FeedbackBuffer = nullptr;
-    }
     // The surface goes before the window it draws into.
-    if (CurrentSurface) {
-        delete CurrentSurface;
-        CurrentSurface = nullptr;
-    }
+    ReleaseSurface();
     if (windowAlive) DestroyWindow(g.OutputWindow);
     g.OutputWindow = nullptr;
     UnregisterClassA(OUTPUT_WINDOW_CLASS, g.ModuleInstance);

@@ -6,15 +6,11 @@ DibSurface::DibSurface(HWND window, const RECT* rect) : palette(nullptr) {
     Create(window, rect);
 }
 
-DibSurface::~DibSurface() {
-    DeletePalette();
-    FrameSurface::ReleaseBuffer();
-}
+DibSurface::~DibSurface() { DibSurface::ReleaseBuffer(); }
 
 void DibSurface::Create(HWND targetWindow, const RECT* rect) {
     // A second Create must not leak the first buffer.
-    DeletePalette();
-    FrameSurface::ReleaseBuffer();
+    DibSurface::ReleaseBuffer();
 
     RECT r{};
     if (rect) {

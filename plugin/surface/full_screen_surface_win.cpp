@@ -128,16 +128,10 @@ void FullScreenSurface::AllocateFrame() {
 }
 
 void FullScreenSurface::FreeFrame() {
-    if (memoryDC) {
-        SelectObject(memoryDC, previousBitmap);
-        DeleteObject(bitmap);
-        DeleteDC(memoryDC);
-    } else if (frameBuffer) {
-        GlobalFree(frameBuffer);
-    }
-    memoryDC = nullptr;
-    bitmap = nullptr;
-    pixels = nullptr;
+    // Without a memory DC the frame is the plain block; with one it is the
+    // DIB section, which the shared release gives back.
+    if (!memoryDC && frameBuffer) GlobalFree(frameBuffer);
+    FrameSurface::ReleaseBuffer();
     frameBuffer = nullptr;
 }
 

@@ -41,14 +41,7 @@ uint32_t* AllocateFeedbackBuffer(int32_t width, int32_t height) {
 }
 
 void RecreateSurface(PluginGlobals& g, const Placement& target, bool fullScreen) {
-    if (CurrentSurface) {
-        delete CurrentSurface;
-        CurrentSurface = nullptr;
-    }
-    if (g.Render.FeedbackBuffer) {
-        std::free(g.Render.FeedbackBuffer);
-        g.Render.FeedbackBuffer = nullptr;
-    }
+    ReleaseSurface();
     if (fullScreen) {
         CurrentSurface = MakeFullScreenSurface(g.OutputWindow, target.width, target.height);
         if (!CurrentSurface) {
@@ -71,6 +64,13 @@ void RecreateSurface(PluginGlobals& g, const Placement& target, bool fullScreen)
 }
 
 }  // namespace
+
+void ReleaseSurface() {
+    delete CurrentSurface;
+    CurrentSurface = nullptr;
+    std::free(Plugin().Render.FeedbackBuffer);
+    Plugin().Render.FeedbackBuffer = nullptr;
+}
 
 void UpdateLayout() {
     PluginGlobals& g = Plugin();
