@@ -87,7 +87,8 @@ bool ReadBmp(const std::string& path, BmpImage& image, std::string& error) {
     }
     const size_t bpp = bits / 8;
     const size_t rowBytes = (size_t(width) * bpp + 3) & ~size_t(3);
-    if (offset > bytes.size() || rowBytes * size_t(height) > bytes.size() - offset) {
+    // In 64 bits: the 32-bit player's size_t cannot hold every width x height.
+    if (offset > bytes.size() || uint64_t(rowBytes) * uint64_t(height) > bytes.size() - offset) {
         error = "truncated BMP file";
         return false;
     }
