@@ -25,21 +25,27 @@ void WriteInt(const char* section, const char* key, int32_t value, const char* f
 }
 
 // The full name of the module's file, however long; empty when the system
-// cannot tell.
-std::wstring WideModuleFileName(HINSTANCE instance) {
-    std::wstring name(MAX_PATH, L'\0');
+// cannot tell. One loop for both character widths.
+template <typename Char>
+std::basic_string<Char> ModuleName(HINSTANCE instance,
+                                   DWORD(WINAPI* getName)(HMODULE, Char*, DWORD)) {
+    std::basic_string<Char> name(MAX_PATH, Char());
     for (;;) {
         const DWORD size = static_cast<DWORD>(name.size());
-        const DWORD length = GetModuleFileNameW(instance, &name[0], size);
-        if (length == 0) return std::wstring();
+        const DWORD length = getName(instance, &name[0], size);
+        if (length == 0) return std::basic_string<Char>();
         if (length < size) {
             name.resize(length);
             return name;
         }
         // The name was cut to fit: again, with room to spare.
-        if (size >= LONGEST_MODULE_NAME) return std::wstring();
-        name.assign(size * 2, L'\0');
+        if (size >= LONGEST_MODULE_NAME) return std::basic_string<Char>();
+        name.assign(size * 2, Char());
     }
+}
+
+std::wstring WideModuleFileName(HINSTANCE instance) {
+    return ModuleName<wchar_t>(instance, GetModuleFileNameW);
 }
 
 // The ANSI form of a name; false when some character has none.
@@ -93,18 +99,7 @@ bool FitsProfilePath(const std::string& path) {
 }  // namespace
 
 std::string ModuleFileName(HINSTANCE instance) {
-    std::string name(MAX_PATH, '\0');
-    for (;;) {
-        const DWORD size = static_cast<DWORD>(name.size());
-        const DWORD length = GetModuleFileNameA(instance, &name[0], size);
-        if (length == 0) return std::string();
-        if (length < size) {
-            name.resize(length);
-            return name;
-        }
-        if (size >= LONGEST_MODULE_NAME) return std::string();
-        name.assign(size * 2, '\0');
-    }
+    return ModuleName<char>(instance, GetModuleFileNameA);
 }
 
 std::string BuildIniPath(HINSTANCE instance) {

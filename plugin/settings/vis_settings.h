@@ -76,8 +76,12 @@ extern const SettingKey SettingKeys[SETTING_KEY_COUNT];
 // The built-in defaults, the record's contents when the library is loaded.
 VisSettings DefaultSettings();
 
+// The option at a byte offset inside VisSettings.
+inline int32_t& SettingAt(VisSettings& s, size_t offset) {
+    return *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(&s) + offset);
+}
 inline int32_t& SettingField(VisSettings& s, const SettingKey& key) {
-    return *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(&s) + key.offset);
+    return SettingAt(s, key.offset);
 }
 inline int32_t SettingField(const VisSettings& s, const SettingKey& key) {
     return *reinterpret_cast<const int32_t*>(reinterpret_cast<const char*>(&s) + key.offset);

@@ -121,10 +121,6 @@ const Command* FindCommand(uint16_t id) {
     return nullptr;
 }
 
-int32_t& FieldAt(VisSettings& s, size_t offset) {
-    return *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(&s) + offset);
-}
-
 }  // namespace
 
 MenuCommandResult ApplyMenuCommand(VisSettings& settings, uint16_t commandId) {
@@ -132,21 +128,21 @@ MenuCommandResult ApplyMenuCommand(VisSettings& settings, uint16_t commandId) {
     if (!c) return {MenuFollowUp::Nothing, nullptr};
     switch (c->action) {
     case Action::Toggle:
-        FieldAt(settings, c->field) ^= c->value;
+        SettingAt(settings, c->field) ^= c->value;
         return {MenuFollowUp::Nothing, nullptr};
     case Action::Set:
-        FieldAt(settings, c->field) = c->value;
+        SettingAt(settings, c->field) = c->value;
         return {MenuFollowUp::Nothing, nullptr};
     case Action::SetAndRebuild:
-        FieldAt(settings, c->field) = c->value;
+        SettingAt(settings, c->field) = c->value;
         return {MenuFollowUp::RebuildFadeTable, nullptr};
     case Action::SetBits: {
-        int32_t& field = FieldAt(settings, c->field);
+        int32_t& field = SettingAt(settings, c->field);
         field = (field & ~c->mask) | c->value;
         return {MenuFollowUp::Nothing, nullptr};
     }
     case Action::Color:
-        return {MenuFollowUp::ChooseColor, &FieldAt(settings, c->field)};
+        return {MenuFollowUp::ChooseColor, &SettingAt(settings, c->field)};
     case Action::Load:
         return {MenuFollowUp::LoadPreset, nullptr};
     case Action::Save:
@@ -160,5 +156,5 @@ MenuCommandResult ApplyMenuCommand(VisSettings& settings, uint16_t commandId) {
 int32_t* ColorSettingOf(VisSettings& settings, uint16_t commandId) {
     const Command* c = FindCommand(commandId);
     if (!c || c->action != Action::Color) return nullptr;
-    return &FieldAt(settings, c->field);
+    return &SettingAt(settings, c->field);
 }
