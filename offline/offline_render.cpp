@@ -43,6 +43,11 @@ int64_t FrameAt(int64_t k, int rate, int fps) { return k * rate / fps; }
 
 }  // namespace
 
+int64_t ScaleRoundingUp(int64_t value, int64_t num, int64_t den) {
+    // Split so that hours of input at a high rate cannot overflow.
+    return value / den * num + (value % den * num + den - 1) / den;
+}
+
 void MakeOfflineRenderer(OfflineRenderer& r, const VisSettings& settings, int width, int height) {
     r.state = InitialRenderState();
     BuildLevelTable(r.state);
@@ -98,7 +103,7 @@ int RunRender(const RenderOptions& o) {
     // The demo tune loops for ever: one loop's worth from --start unless a
     // length is given.
     const int64_t demoMs = o.startMs + (o.lengthMs >= 0 ? o.lengthMs : 30000);
-    const int64_t demoFrames = (demoMs * DEMO_SAMPLE_RATE + 999) / 1000;
+    const int64_t demoFrames = ScaleRoundingUp(demoMs, DEMO_SAMPLE_RATE, 1000);
     std::unique_ptr<AudioSource> source =
         OpenAudioSource(o.haveInput ? o.input : std::string(), demoFrames, error);
     if (!source) {
@@ -111,9 +116,10 @@ int RunRender(const RenderOptions& o) {
     // Video frames to write: [firstFrame, endFrame), counted from the start
     // of the audio; endFrame may be cut short by the audio's end.
     const int64_t firstFrame = o.startMs * o.fps / 1000;
-    int64_t endFrame = o.lengthMs >= 0 ? firstFrame + (o.lengthMs * o.fps + 999) / 1000 : INT64_MAX;
+    int64_t endFrame =
+        o.lengthMs >= 0 ? firstFrame + ScaleRoundingUp(o.lengthMs, o.fps, 1000) : INT64_MAX;
     if (length >= 0) {
-        const int64_t audioFrames = (length * o.fps + rate - 1) / rate;
+        const int64_t audioFrames = ScaleRoundingUp(length, o.fps, rate);
         if (length == 0) {
             Complain("'" + o.input + "' holds no audio");
             return 1;
@@ -180,7 +186,7 @@ int RunRender(const RenderOptions& o) {
     Progress progress;
     int64_t progressEnd = endFrame;
     const int64_t expected = source->ExpectedFrames();
-    if (expected > 0) progressEnd = std::min(progressEnd, (expected * o.fps + rate - 1) / rate);
+    if (expected > 0) progressEnd = std::min(progressEnd, ScaleRoundingUp(expected, o.fps, rate));
     StartProgress(progress, o.progress && !o.benchmark,
                   progressEnd == INT64_MAX ? -1 : std::max<int64_t>(progressEnd - firstFrame, 1),
                   o.fps);

@@ -40,6 +40,10 @@ enum { ANALYSIS_LEAD = 736, ANALYSIS_SPAN = 2048 };
 // (ANALYSIS_SPAN stereo frames), analysed as the player analyses it.
 RenderOutcome RenderMoment(OfflineRenderer& r, const int16_t* window, int32_t positionMs);
 
+// value * num / den rounded up, for value >= 0 and num, den > 0, without
+// the overflow of multiplying first.
+int64_t ScaleRoundingUp(int64_t value, int64_t num, int64_t den);
+
 // The settings the options ask for: defaults, the preset, the --set lines.
 bool ResolveSettings(const RenderOptions& options, VisSettings& settings, std::string& error);
 
