@@ -34,7 +34,7 @@ RenderOutcome RenderBytes(OfflineRenderer& r, const uint8_t* spectrum, const int
                           int32_t positionMs);
 
 // Frames of audio the analysis of one moment looks at: this many before it.
-enum { ANALYSIS_LEAD = 736, ANALYSIS_SPAN = 2048 };
+enum { ANALYSIS_LEAD = AUDIO_FFT_LEAD, ANALYSIS_SPAN = AUDIO_FFT_SIZE };
 
 // One render call for the moment at frame ANALYSIS_LEAD of `window`
 // (ANALYSIS_SPAN stereo frames), analysed as the player analyses it.

@@ -34,6 +34,8 @@
 enum {
     AUDIO_FRAME_BINS = 576,
     AUDIO_FFT_SIZE = 2048,
+    // Frames of the FFT window before the frame heard now.
+    AUDIO_FFT_LEAD = AUDIO_FFT_SIZE / 2 - AUDIO_FRAME_BINS / 2,
 };
 
 struct VisAudioFrame {

@@ -5,10 +5,6 @@
 
 namespace {
 
-// The analysis reads this far before the frame being heard (the FFT is
-// centred on the middle of the waveform).
-const int64_t kAnalysisBefore = AUDIO_FFT_SIZE / 2 - AUDIO_FRAME_BINS / 2;
-
 bool UsingDevice(const Player& player) { return WaveOutputOpen(player.wave); }
 
 // Starts at `frame` of the material (streams go on where they are),
@@ -165,8 +161,8 @@ void FillVisData(Player& player, HostVisModule& vis) {
         // milliseconds ahead, so its picture shows when the sound is heard.
         const int64_t latency = std::max<int32_t>(0, std::min<int32_t>(vis.latency, 1000));
         const int64_t now = HeardNow(player) + latency * rate / 1000;
-        CopySampleHistory(player.history, now - kAnalysisBefore, AUDIO_FFT_SIZE, player.window.data());
-        AnalyzeAudio(player.analyzer, player.window.data(), AUDIO_FFT_SIZE, kAnalysisBefore, frame);
+        CopySampleHistory(player.history, now - AUDIO_FFT_LEAD, AUDIO_FFT_SIZE, player.window.data());
+        AnalyzeAudio(player.analyzer, player.window.data(), AUDIO_FFT_SIZE, AUDIO_FFT_LEAD, frame);
     } else {
         // Paused or stopped: nothing is being heard.
         std::memset(&frame, 0, sizeof frame);
