@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "../lifecycle/plugin_session.h"
+#include "plugin_session.h"
 #include "settings/ini_path.h"
 #include "settings/settings_ini_win.h"
 #include "settings/vis_settings.h"

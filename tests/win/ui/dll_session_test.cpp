@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "../lifecycle/plugin_session.h"
+#include "plugin_session.h"
 #include "menu_tracking.h"
 #include "win_test_support.h"
 

@@ -1,5 +1,5 @@
 // A copy of the DLL driven the way the player drives it: records filled,
-// VisInit, render calls, VisQuit. Shared by the lifecycle and settings tests.
+// VisInit, render calls, VisQuit. Shared by the Windows test programs.
 #pragma once
 #include <windows.h>
 
@@ -38,6 +38,8 @@ public:
         running = running || result == 0;
         return result;
     }
+    // One render call, with no messages dispatched around it.
+    int32_t RenderOnce() { return plugin.vis->renderEntry(plugin.vis); }
     // Render calls with the thread's messages dispatched between them, as
     // the player does; every result must be 0.
     bool Render(int calls) {
