@@ -1,8 +1,10 @@
 #include "live_window.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "help_overlay.h"
+#include "x11_full_screen.h"
 
 bool OpenLiveWindow(LiveWindow& w, const LiveOptions& o, std::string& error) {
     const std::string advice = ": run it on a desktop, or under Xvfb";
@@ -60,7 +62,16 @@ int LiveRefreshRate(const LiveWindow& w) {
 
 void ToggleLiveFullScreen(LiveWindow& w) {
     const bool full = SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN;
+    const bool bare = X11WithoutWindowManager(w.window);
+    if (!full && bare) {
+        SDL_GetWindowPosition(w.window, &w.windowed.x, &w.windowed.y);
+        SDL_GetWindowSize(w.window, &w.windowed.w, &w.windowed.h);
+    }
     SDL_SetWindowFullscreen(w.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!bare) return;
+    SDL_Rect where = w.windowed;
+    if (!full) SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(w.window), 0), &where);
+    X11PlaceWindow(w.window, where);
 }
 
 bool ShowLiveFrame(LiveWindow& w, const FrameView& frame, const ScreenRect& where, bool help,

@@ -13,6 +13,7 @@ struct LiveWindow {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int textureWidth = 0, textureHeight = 0;
+    SDL_Rect windowed = {0, 0, 0, 0};  // where the window was before full screen
 };
 
 // Starts SDL's video and opens the window; false with a message when there
