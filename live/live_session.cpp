@@ -17,7 +17,7 @@ bool ResolveLiveSettings(const LiveOptions& o, const std::string& configFolder,
         std::string why;
         if (access(kept.c_str(), F_OK) == 0 && !LoadPresetFile(kept, settings, why)) {
             // A damaged file costs the kept look, not the run.
-            std::fprintf(stderr, "pelm-live: ignoring %s\n", why.c_str());
+            std::fprintf(stderr, "pelm-live: starting from the defaults: %s\n", why.c_str());
             settings = DefaultSettings();
         }
     }

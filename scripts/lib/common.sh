@@ -8,6 +8,8 @@ PELM_STARTED_PREFIX=""
 
 pelm_log() { printf '== %s\n' "$*" >&2; }
 
+source "$PELM_ROOT/scripts/lib/pulse.sh"
+
 pelm_sudo() {
     if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
 }

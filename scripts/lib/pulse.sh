@@ -7,10 +7,18 @@ PELM_PULSE_DIR=""
 PELM_PULSE_SINK=${PELM_PULSE_SINK:-pelm_test}
 
 # Starts the server and exports PULSE_SERVER (and PELM_PULSE_SINK) for the
-# programs started after it.
+# programs started after it. A folder given keeps the server's socket at a
+# known place (a test restarts a server there); by default a fresh one.
 pelm_start_pulse() {
-    PELM_PULSE_DIR=$(mktemp -d /tmp/pelm-pulse.XXXXXX) || return 1
+    if [ -n "${1:-}" ]; then
+        PELM_PULSE_DIR=$1
+        mkdir -p "$PELM_PULSE_DIR" || return 1
+    else
+        PELM_PULSE_DIR=$(mktemp -d /tmp/pelm-pulse.XXXXXX) || return 1
+    fi
     mkdir -p "$PELM_PULSE_DIR/runtime" "$PELM_PULSE_DIR/home"
+    # What an earlier server there left must not pass for this one.
+    rm -f "$PELM_PULSE_DIR/runtime/native" "$PELM_PULSE_DIR/runtime/pulse/pid"
     chmod 700 "$PELM_PULSE_DIR/runtime"
     # As root in a container the server wants to be told that this is no
     # system-wide instance: --disallow-exit and -n (no default script) with

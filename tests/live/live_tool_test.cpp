@@ -1,0 +1,442 @@
+// pelm-live run as a user runs it, on a real X display and a real sound
+// server: scripts/test starts an Xvfb and a PulseAudio server with a null
+// sink (PELM_PULSE_SINK) whose monitor is the default source.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frame_record.h"
+#include "live_config.h"
+#include "offline_render.h"
+#include "png_writer.h"
+#include "preset.h"
+#include "preset_list.h"
+#include "tool_runner.h"
+
+namespace {
+
+struct RecordedFrame {
+    FrameRecordHeader header;
+    std::vector<int16_t> window;
+    VisAudioFrame audio;
+};
+
+std::vector<RecordedFrame> ReadRecord(const std::string& path) {
+    const std::string bytes = ReadFile(path);
+    std::vector<RecordedFrame> frames;
+    if (bytes.compare(0, 8, "PELMREC1") != 0) return frames;
+    const size_t windowBytes = ANALYSIS_SPAN * 4;
+    const size_t each = sizeof(FrameRecordHeader) + windowBytes + sizeof(VisAudioFrame);
+    for (size_t at = 8; at + each <= bytes.size(); at += each) {
+        RecordedFrame f;
+        std::memcpy(&f.header, &bytes[at], sizeof f.header);
+        f.window.resize(ANALYSIS_SPAN * 2);
+        std::memcpy(f.window.data(), &bytes[at + sizeof f.header], windowBytes);
+        std::memcpy(&f.audio, &bytes[at + sizeof f.header + windowBytes], sizeof f.audio);
+        frames.push_back(f);
+    }
+    return frames;
+}
+
+// Width and height from a PNG's header; 0 x 0 when it is none.
+std::pair<int, int> PngSize(const std::string& png) {
+    if (png.size() < 24 || png.compare(1, 3, "PNG") != 0) return {0, 0};
+    auto word = [&](size_t at) {
+        return int(uint8_t(png[at])) << 24 | int(uint8_t(png[at + 1])) << 16 |
+               int(uint8_t(png[at + 2])) << 8 | int(uint8_t(png[at + 3]));
+    };
+    return {word(16), word(20)};
+}
+
+int PeakBin(const uint8_t* spectrum) {
+    int best = 0;
+    for (int i = 1; i < AUDIO_FRAME_BINS; ++i)
+        if (spectrum[i] > spectrum[best]) best = i;
+    return best;
+}
+
+int LineCount(const std::string& text) {
+    int n = 0;
+    for (char c : text) n += c == '\n';
+    return n;
+}
+
+bool HaveDisplay() { return getenv("DISPLAY") && *getenv("DISPLAY"); }
+bool HavePulse() { return getenv("PULSE_SERVER") && getenv("PELM_PULSE_SINK"); }
+std::string Sink() { return getenv("PELM_PULSE_SINK"); }
+
+#define NEED_DISPLAY()                                                          \
+    if (!HaveDisplay()) GTEST_SKIP() << "no X display: run under scripts/test"
+#define NEED_PULSE()                                                                     \
+    if (!HavePulse()) GTEST_SKIP() << "no test sound server: run under scripts/test"
+
+// A sine on both channels, at a frequency that falls on spectrum entry bin.
+std::vector<int16_t> SineOnBin(int bin, double seconds, double amplitude = 0.5) {
+    const double hz = (bin + 1) * 44100.0 / AUDIO_FFT_SIZE;
+    std::vector<int16_t> s(size_t(seconds * 44100) * 2);
+    for (size_t i = 0; i < s.size() / 2; ++i)
+        s[2 * i] = s[2 * i + 1] = int16_t(amplitude * 32767 * std::sin(2 * M_PI * hz * i / 44100));
+    return s;
+}
+
+int Shell(const std::string& command) { return std::system(command.c_str()); }
+
+// Sets an environment variable (null: removes it) for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name(name) {
+        if (const char* old = getenv(name)) had = true, saved = old;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedEnv() { had ? setenv(name, saved.c_str(), 1) : unsetenv(name); }
+
+private:
+    const char* name;
+    bool had = false;
+    std::string saved;
+};
+
+// pelm-live's own files in a fresh folder for every test.
+struct FreshConfig {
+    TempDir dir;
+    ScopedEnv xdg{"XDG_CONFIG_HOME", dir.path().c_str()};
+    std::string Folder() const { return dir / "pelm"; }
+};
+
+void ExpectOneLineError(const ToolRun& run, const char* says) {
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(LineCount(run.err), 1) << run.err;
+    EXPECT_EQ(run.err.rfind(std::string("pelm-live: ") + says, 0), 0u) << run.err;
+}
+
+TEST(LiveErrors, NoSoundServer) {
+    FreshConfig config;
+    TempDir dir;
+    ScopedEnv server("PULSE_SERVER", ("unix:" + (dir / "no-server")).c_str());
+    ExpectOneLineError(RunTool({"--seconds", "1"}), "no sound server");
+    ExpectOneLineError(RunTool({"--list-devices"}), "no sound server");
+}
+
+TEST(LiveErrors, NoSuchDevice) {
+    NEED_PULSE();
+    FreshConfig config;
+    const ToolRun run = RunTool({"--device", "no_such_source", "--seconds", "1"});
+    ExpectOneLineError(run, "no such device 'no_such_source'");
+}
+
+TEST(LiveErrors, NoDisplay) {
+    FreshConfig config;
+    const struct {
+        const char* display;
+    } cases[] = {{nullptr}, {""}, {":4242"}};
+    for (const auto& c : cases) {
+        ScopedEnv display("DISPLAY", c.display), wayland("WAYLAND_DISPLAY", nullptr);
+        ExpectOneLineError(RunTool({"--demo", "--seconds", "1"}), "no display");
+    }
+}
+
+TEST(LiveErrors, BadLookOrInput) {
+    FreshConfig config;
+    TempDir dir;
+    ToolRun run = RunTool({"--demo", "--set", "Osc_Fadeblur=3"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("pelm-live: bad value '3' for Osc_Fadeblur"), std::string::npos);
+    run = RunTool({dir / "missing.wav"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(LineCount(run.err), 1) << run.err;
+}
+
+TEST(LiveDevices, ListsTheServersSourcesWithTheDefaultMonitorMarked) {
+    NEED_PULSE();
+    const ToolRun run = RunTool({"--list-devices"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("* " + Sink() + ".monitor"), std::string::npos) << run.out;
+}
+
+// Replays what pelm-live recorded through a fresh renderer of the same
+// look: the analysis must give the bytes it gave, and the last frame must
+// be the screenshot it wrote.
+void ExpectFramesAreTheRenderPasss(const std::vector<RecordedFrame>& frames,
+                                   const std::string& screenshot) {
+    ASSERT_FALSE(frames.empty());
+    std::unique_ptr<OfflineRenderer> r(new OfflineRenderer);
+    MakeOfflineRenderer(*r, DefaultSettings(), frames[0].header.width, frames[0].header.height);
+    AudioAnalyzer analyzer;
+    MakeAudioAnalyzer(analyzer);
+    for (const RecordedFrame& f : frames) {
+        ASSERT_EQ(f.header.width, frames[0].header.width);
+        VisAudioFrame audio;
+        AnalyzeAudio(analyzer, f.window.data(), ANALYSIS_SPAN, ANALYSIS_LEAD, audio);
+        ASSERT_EQ(std::memcmp(&audio, &f.audio, sizeof audio), 0) << "the player's analysis";
+        RenderMoment(*r, f.window.data(), f.header.positionMs);
+    }
+    PngBuffers png;
+    ASSERT_TRUE(EncodePng(RendererView(*r), png));
+    EXPECT_TRUE(std::string(png.png.begin(), png.png.end()) == ReadFile(screenshot))
+        << "the last frame shown is the frame RenderFrame draws";
+}
+
+TEST(LiveCapture, SineIntoTheDefaultOutputPeaksInItsBinAndDrawsTheRenderPasssFrame) {
+    NEED_PULSE();
+    NEED_DISPLAY();
+    FreshConfig config;
+    TempDir dir;
+    const int bin = 46;  // 47 x 44100 / 2048 = 1012 Hz
+    WriteFile(dir / "sine.wav", WavBytes(SineOnBin(bin, 2.0), 44100));
+    ToolRun run;
+    std::thread live([&] {
+        run = RunTool({"--seconds", "3", "--size", "160x90", "--fps", "30", "--record",
+                       dir / "rec", "--screenshot", dir / "shot.png"});
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const int played = Shell("timeout 10 paplay --device=" + Sink() + " '" + (dir / "sine.wav") + "'");
+    live.join();
+    ASSERT_EQ(played, 0);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    const std::vector<RecordedFrame> frames = ReadRecord(dir / "rec");
+    ASSERT_GT(frames.size(), 60u) << "30 frames a second for 3 s";
+    int loud = 0;
+    for (const RecordedFrame& f : frames) {
+        if (f.audio.spectrum[0][bin] < 100) continue;
+        ++loud;
+        EXPECT_EQ(PeakBin(f.audio.spectrum[0]), bin);
+        EXPECT_EQ(PeakBin(f.audio.spectrum[1]), bin);
+    }
+    EXPECT_GT(loud, 30) << "most of the 2 s tone was seen";
+    EXPECT_EQ(PngSize(ReadFile(dir / "shot.png")), std::make_pair(160, 90));
+    ExpectFramesAreTheRenderPasss(frames, dir / "shot.png");
+}
+
+TEST(LiveCapture, RawPcmOnStandardInputPlaysByTheClock) {
+    NEED_DISPLAY();
+    FreshConfig config;
+    TempDir dir;
+    const int bin = 100;
+    const std::vector<int16_t> sine = SineOnBin(bin, 1.0);
+    WriteFile(dir / "sine.raw", std::string(reinterpret_cast<const char*>(sine.data()),
+                                            sine.size() * sizeof(int16_t)));
+    ToolSetup setup;
+    setup.stdinFile = dir / "sine.raw";
+    const auto t0 = std::chrono::steady_clock::now();
+    const ToolRun run = RunTool({"-", "--size", "100x60", "--fps", "25", "--record", dir / "rec",
+                                 "--screenshot", dir / "shot.png"},
+                                setup);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_GT(took, 0.9) << "a second of sound plays for a second, then pelm-live quits";
+    const std::vector<RecordedFrame> frames = ReadRecord(dir / "rec");
+    ASSERT_GT(frames.size(), 15u);
+    int loud = 0;
+    for (const RecordedFrame& f : frames) {
+        if (f.audio.spectrum[0][bin] < 100) continue;
+        ++loud;
+        EXPECT_EQ(PeakBin(f.audio.spectrum[0]), bin);
+    }
+    EXPECT_GT(loud, 10);
+    ExpectFramesAreTheRenderPasss(frames, dir / "shot.png");
+}
+
+// xdotool on the display of the tests; false when it fails or hangs.
+bool Xdotool(const std::string& args) { return Shell("timeout 10 xdotool " + args) == 0; }
+
+std::string LiveWindowId() {
+    for (int i = 0; i < 50; ++i) {
+        FILE* p = popen("timeout 2 xdotool search --name '^pelm-live$' 2>/dev/null", "r");
+        char line[64] = {0};
+        const bool got = p && std::fgets(line, sizeof line, p);
+        if (p) pclose(p);
+        if (got) return std::string(line, std::strcspn(line, "\n"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return std::string();
+}
+
+std::string WindowGeometry(const std::string& id) {
+    FILE* p = popen(("timeout 5 xdotool getwindowgeometry " + id).c_str(), "r");
+    std::string text;
+    char line[256];
+    while (p && std::fgets(line, sizeof line, p)) text += line;
+    if (p) pclose(p);
+    const size_t at = text.find("Geometry: ");
+    return at == std::string::npos ? text : text.substr(at + 10, text.find('\n', at) - at - 10);
+}
+
+int32_t KeptValue(const std::string& path, const char* key) {
+    VisSettings s = DefaultSettings();
+    std::string error;
+    if (!LoadPresetFile(path, s, error)) return -1;
+    return SettingField(s, *FindSettingKey(key));
+}
+
+TEST(LiveKeys, SwitchLayersPresetsFullScreenAndKeepTheLook) {
+    NEED_DISPLAY();
+    FreshConfig config;
+    TempDir dir;
+    VisSettings a = DefaultSettings(), b = DefaultSettings();
+    a.Osc_Mode = EFFECT_SPECTRUM_RADAR;
+    a.Osc_Fadeout = 8;
+    a.Osc_Fadeblur = 0;
+    b.Osc_Mode = EFFECT_BASS_SPIN | EFFECT_LINE_ANALYZER;
+    std::string error;
+    ASSERT_TRUE(WritePresetFile(dir / "presets/a.ppr", a, error)) << error;
+    ASSERT_TRUE(WritePresetFile(dir / "presets/b.ppr", b, error)) << error;
+
+    ToolRun run;
+    std::thread live([&] {
+        run = RunTool({"--demo", "--presets", dir / "presets", "--window", "320x200", "--fps",
+                       "30", "--seconds", "20", "--record", dir / "rec", "--screenshot",
+                       dir / "shot.png"});
+    });
+    const std::string id = LiveWindowId();
+    std::string before, full;
+    if (!id.empty()) {
+        before = WindowGeometry(id);
+        Xdotool("windowfocus " + id);
+        // One key at a time, each given a few frames to show.
+        for (const char* key : {"space", "1", "space", "BackSpace", "b", "bracketright", "f"}) {
+            Xdotool(std::string("key ") + key);
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        full = WindowGeometry(id);
+        Xdotool("key s");
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        Xdotool("key q");
+    }
+    live.join();
+    ASSERT_FALSE(id.empty()) << "no pelm-live window appeared";
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(before, "320x200");
+    EXPECT_EQ(full, "1024x768") << "full screen covers the display";
+
+    // The layers of each frame, in the order they changed.
+    const std::vector<RecordedFrame> frames = ReadRecord(dir / "rec");
+    ASSERT_FALSE(frames.empty());
+    std::vector<int32_t> modes;
+    for (const RecordedFrame& f : frames)
+        if (modes.empty() || modes.back() != f.header.oscMode) modes.push_back(f.header.oscMode);
+    const int32_t radar = EFFECT_SPECTRUM_RADAR;
+    EXPECT_EQ(modes, (std::vector<int32_t>{DefaultSettings().Osc_Mode, radar,
+                                           radar | EFFECT_NORMAL_SCOPE, b.Osc_Mode, radar}));
+    EXPECT_EQ(frames.front().header.width, 320);
+    EXPECT_EQ(frames.back().header.width, 1024);
+    EXPECT_EQ(frames.back().header.height, 768);
+    EXPECT_EQ(PngSize(ReadFile(dir / "shot.png")), std::make_pair(1024, 768));
+    EXPECT_LT(frames.back().header.positionMs, 15000) << "Q quit before --seconds";
+
+    EXPECT_NE(run.out.find("preset a.ppr (1 of 2)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("preset b.ppr (2 of 2)"), std::string::npos) << run.out;
+    const std::string saved = config.Folder() + "/look-001.ppr";
+    EXPECT_NE(run.out.find("saved the look as " + saved), std::string::npos) << run.out;
+    for (const std::string& file : {saved, SettingsFilePath(config.Folder())}) {
+        EXPECT_EQ(KeptValue(file, "Osc_Mode"), radar) << file;
+        EXPECT_EQ(KeptValue(file, "Osc_Fadeblur"), 1) << file << ": B once";
+        EXPECT_EQ(KeptValue(file, "Osc_Fadeout"), 16) << file << ": ] once from 8";
+    }
+
+    // The kept look is where the next run starts.
+    const ToolRun again = RunTool({"--demo", "--seconds", "0.3", "--record", dir / "rec2"});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    const std::vector<RecordedFrame> next = ReadRecord(dir / "rec2");
+    ASSERT_FALSE(next.empty());
+    EXPECT_EQ(next.front().header.oscMode, radar);
+}
+
+TEST(LivePresets, EveryShippedPresetLoads) {
+    NEED_DISPLAY();
+    const std::vector<std::string> shipped = ListPresets(std::string(PELM_SOURCE_DIR) + "/presets");
+    if (shipped.empty()) GTEST_SKIP() << "no presets/*.ppr in the source tree";
+    FreshConfig config;
+    TempDir dir;
+    for (const std::string& path : shipped) {
+        VisSettings s = DefaultSettings();
+        std::string error;
+        EXPECT_TRUE(LoadPresetFile(path, s, error)) << error;
+        const ToolRun run =
+            RunTool({"--demo", "--preset", path, "--size", "64x48", "--fps", "20", "--seconds",
+                     "0.25", "--screenshot", dir / "shot.png"});
+        EXPECT_EQ(run.exitCode, 0) << path << ": " << run.err;
+        EXPECT_EQ(PngSize(ReadFile(dir / "shot.png")), std::make_pair(64, 48)) << path;
+    }
+}
+
+// A server of the test's own, at a socket path that survives restarts.
+pid_t StartOwnPulse(const std::string& folder) {
+    const std::string command = "bash -c 'source \"" PELM_SOURCE_DIR
+                                "/scripts/lib/common.sh\" && pelm_start_pulse \"" +
+                                folder + "\" 2>/dev/null && echo $PELM_STARTED_PULSE'";
+    FILE* p = popen(command.c_str(), "r");
+    char line[32] = {0};
+    const bool got = p && std::fgets(line, sizeof line, p);
+    if (p) pclose(p);
+    return got ? pid_t(std::atoi(line)) : -1;
+}
+
+void StopOwnPulse(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 50 && kill(pid, 0) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+TEST(LiveCapture, ServerGoingAwayDrawsSilenceSaysSoOnceAndReconnects) {
+    NEED_DISPLAY();
+    if (Shell("command -v pulseaudio >/dev/null") != 0) GTEST_SKIP() << "no pulseaudio";
+    FreshConfig config;
+    TempDir dir;
+    const std::string folder = dir / "pulse";
+    ScopedEnv server("PULSE_SERVER", ("unix:" + folder + "/runtime/native").c_str());
+    pid_t pulse = StartOwnPulse(folder);
+    ASSERT_GT(pulse, 0) << "could not start a sound server";
+    const int bin = 60;
+    WriteFile(dir / "sine.wav", WavBytes(SineOnBin(bin, 1.5), 44100));
+
+    ToolRun run;
+    std::thread live([&] {
+        run = RunTool({"--seconds", "7", "--size", "80x40", "--fps", "30", "--record", dir / "rec"});
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    StopOwnPulse(pulse);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    pulse = StartOwnPulse(folder);
+    // Reconnecting takes up to a second; then the tone must come through.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1800));
+    const int played = Shell("timeout 10 paplay '" + (dir / "sine.wav") + "'");
+    live.join();
+    StopOwnPulse(pulse);
+    ASSERT_GT(pulse, 0);
+    ASSERT_EQ(played, 0);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    auto count = [&](const std::string& what) {
+        int n = 0;
+        for (size_t at = run.err.find(what); at != std::string::npos; at = run.err.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("pelm-live: lost the sound server"), 1) << run.err;
+    EXPECT_EQ(count("pelm-live: the sound server is back"), 1) << run.err;
+
+    // Drawing went on all the while, and the tone after the return was seen.
+    const std::vector<RecordedFrame> frames = ReadRecord(dir / "rec");
+    ASSERT_GT(frames.size(), 150u);
+    int64_t longestGap = 0;
+    int loud = 0;
+    for (size_t i = 1; i < frames.size(); ++i) {
+        longestGap = std::max(longestGap, frames[i].header.shownMicros - frames[i - 1].header.shownMicros);
+        if (frames[i].audio.spectrum[0][bin] >= 100) ++loud;
+    }
+    EXPECT_LT(longestGap, 500000) << "no frame waited on the lost server";
+    EXPECT_GT(loud, 10);
+}
+
+}  // namespace
