@@ -39,6 +39,11 @@ pelm_install_packages() {
     command -v pkg-config >/dev/null || need+=(pkg-config)
     command -v ffmpeg >/dev/null || need+=(ffmpeg)
     command -v valgrind >/dev/null || need+=(valgrind)
+    # pelm-live: its window and keys, its sound, the sound server its tests run.
+    dpkg -s libsdl2-dev >/dev/null 2>&1 || need+=(libsdl2-dev)
+    dpkg -s libpulse-dev >/dev/null 2>&1 || need+=(libpulse-dev)
+    command -v pulseaudio >/dev/null || need+=(pulseaudio)
+    command -v paplay >/dev/null || need+=(pulseaudio-utils)
     [ ${#need[@]} -eq 0 ] && return 0
     pelm_log "installing: ${need[*]}"
     if printf '%s\n' "${need[@]}" | grep -q ':i386'; then
@@ -62,7 +67,7 @@ pelm_build() {
     [ -n "${PELM_WERROR:-}" ] && args+=(-DPELM_WERROR=ON)
     pelm_log "building $flavour"
     cmake -S "$PELM_ROOT" -B "$dir" "${args[@]}" >/dev/null || return 1
-    cmake --build "$dir" -j"$(nproc)" -- --no-print-directory >"$dir/build.log" 2>&1 \
+    cmake --build "$dir" -j"${PELM_JOBS:-$(nproc)}" -- --no-print-directory >"$dir/build.log" 2>&1 \
         || { tail -n 60 "$dir/build.log" >&2; return 1; }
 }
 

@@ -87,6 +87,17 @@ std::vector<int16_t> SineOnBin(int bin, double seconds, double amplitude = 0.5) 
     return s;
 }
 
+// Under AddressSanitizer: SDL and the sound and display libraries leave
+// allocations behind in libraries they unload before the leak check runs,
+// which no suppression can name. Memory errors are still caught in the
+// child; pelm-live's own pieces are leak-checked in-process.
+struct ChildLeakCheckOff {
+    ChildLeakCheckOff() {
+        const char* old = getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS", (std::string(old ? old : "") + ":detect_leaks=0").c_str(), 1);
+    }
+} childLeakCheckOff;
+
 int Shell(const std::string& command) { return std::system(command.c_str()); }
 
 // Sets an environment variable (null: removes it) for one scope.
@@ -297,6 +308,11 @@ TEST(LiveKeys, SwitchLayersPresetsFullScreenAndKeepTheLook) {
                        dir / "shot.png"});
     });
     const std::string id = LiveWindowId();
+    // The first frames are drawn before any key, so the record shows the
+    // look at start.
+    const size_t frameBytes = sizeof(FrameRecordHeader) + ANALYSIS_SPAN * 4 + sizeof(VisAudioFrame);
+    for (int i = 0; i < 100 && ReadFile(dir / "rec").size() < 8 + 3 * frameBytes; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::string before, full;
     if (!id.empty()) {
         before = WindowGeometry(id);
