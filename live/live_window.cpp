@@ -26,6 +26,12 @@ bool OpenLiveWindow(LiveWindow& w, const LiveOptions& o, std::string& error) {
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest-neighbour
+    // The frame is made on the CPU; copying it to the window there costs a
+    // few percent of a core, where OpenGL without a graphics card (Xvfb,
+    // virtual machines, remote desktops) costs many times the render pass.
+    // SDL_RENDER_DRIVER=opengl in the environment still picks the GPU.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     w.window = SDL_CreateWindow("pelm-live", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
