@@ -15,6 +15,7 @@
 #include "help_overlay.h"
 #include "preset.h"
 #include "preset_list.h"
+#include "scoped_env.h"
 #include "tool_runner.h"
 
 namespace {
@@ -25,21 +26,6 @@ LiveParseResult Parse(std::vector<std::string> args, LiveOptions& o, std::string
     for (const std::string& a : args) argv.push_back(a.c_str());
     return ParseLiveOptions(int(argv.size()), argv.data(), o, error);
 }
-
-// Sets an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name(name) {
-        if (const char* old = getenv(name)) had = true, saved = old;
-        value ? setenv(name, value, 1) : unsetenv(name);
-    }
-    ~ScopedEnv() { had ? setenv(name, saved.c_str(), 1) : unsetenv(name); }
-
-private:
-    const char* name;
-    bool had = false;
-    std::string saved;
-};
 
 TEST(LiveOptions, ReadsEveryOption) {
     LiveOptions o;

@@ -19,6 +19,7 @@
 #include "png_writer.h"
 #include "preset.h"
 #include "preset_list.h"
+#include "scoped_env.h"
 #include "tool_runner.h"
 
 namespace {
@@ -99,21 +100,6 @@ struct ChildLeakCheckOff {
 } childLeakCheckOff;
 
 int Shell(const std::string& command) { return std::system(command.c_str()); }
-
-// Sets an environment variable (null: removes it) for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name(name) {
-        if (const char* old = getenv(name)) had = true, saved = old;
-        value ? setenv(name, value, 1) : unsetenv(name);
-    }
-    ~ScopedEnv() { had ? setenv(name, saved.c_str(), 1) : unsetenv(name); }
-
-private:
-    const char* name;
-    bool had = false;
-    std::string saved;
-};
 
 // pelm-live's own files in a fresh folder for every test.
 struct FreshConfig {
@@ -418,18 +404,24 @@ TEST(LiveCapture, ServerGoingAwayDrawsSilenceSaysSoOnceAndReconnects) {
 
     ToolRun run;
     std::thread live([&] {
-        run = RunTool({"--seconds", "7", "--size", "80x40", "--fps", "30", "--record", dir / "rec"});
+        run = RunTool({"--seconds", "10", "--size", "80x40", "--fps", "30", "--record", dir / "rec"});
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     StopOwnPulse(pulse);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     pulse = StartOwnPulse(folder);
-    // Reconnecting takes up to a second; then the tone must come through.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1800));
-    const int played = Shell("timeout 10 paplay '" + (dir / "sine.wav") + "'");
+    // pelm-live tries again about once a second; once its recording stream
+    // is back on the new server, the tone must come through.
+    bool back = false;
+    for (int i = 0; i < 60 && !back; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        back = Shell("timeout 2 pactl list short source-outputs 2>/dev/null | grep -q .") == 0;
+    }
+    const int played = back ? Shell("timeout 10 paplay '" + (dir / "sine.wav") + "'") : -1;
     live.join();
     StopOwnPulse(pulse);
     ASSERT_GT(pulse, 0);
+    ASSERT_TRUE(back) << "pelm-live did not reconnect within 6 s";
     ASSERT_EQ(played, 0);
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
@@ -444,7 +436,7 @@ TEST(LiveCapture, ServerGoingAwayDrawsSilenceSaysSoOnceAndReconnects) {
 
     // Drawing went on all the while, and the tone after the return was seen.
     const std::vector<RecordedFrame> frames = ReadRecord(dir / "rec");
-    ASSERT_GT(frames.size(), 150u);
+    ASSERT_GT(frames.size(), 200u);
     int64_t longestGap = 0;
     int loud = 0;
     for (size_t i = 1; i < frames.size(); ++i) {
