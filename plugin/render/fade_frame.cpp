@@ -1,8 +1,9 @@
 #include "render/post_process.h"
 
-void FadeFrame(const RenderState& state, uint32_t* frame, int32_t pitch) {
-    const int32_t width = state.FrameWidth, height = state.FrameHeight;
-    if (!frame || !FrameHasPixels(width, height, pitch)) return;
+void FadeFrame(const RenderState& state, FrameView view) {
+    if (!FrameHasPixels(view)) return;
+    uint32_t* const frame = view.pixels;
+    const int32_t pitch = view.pitch, width = view.width, height = view.height;
     const uint8_t* blue = state.FadeTable;
     const uint8_t* green = blue + 256;
     const uint8_t* red = blue + 512;

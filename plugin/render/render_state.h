@@ -7,10 +7,20 @@
 
 enum { PEAK_LEVEL_COUNT = 1152, FADE_TABLE_SIZE = 768 };
 
+// What BuildFadeTable made the FadeTable from: entry j of a channel is then
+// median(j - step, background, j + step), one step of fading in saturating
+// byte arithmetic. A table written any other way no longer follows it, so
+// the fast paths check before they rely on it.
+struct FadeRule {
+    int32_t step;           // 0 and up
+    uint8_t background[3];  // blue, green, red
+};
+
 struct RenderState {
     uint8_t LevelTable[256];
     uint8_t PeakLevels[PEAK_LEVEL_COUNT];
     uint8_t FadeTable[FADE_TABLE_SIZE];  // blue 0..255, green 256..511, red 512..767
+    FadeRule fadeRule;
     int32_t RefreshCounter;
     uint32_t* FeedbackBuffer;  // FrameWidth x FrameHeight, packed; owned by the layout
     int32_t TextHeight;

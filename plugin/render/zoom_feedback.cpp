@@ -5,12 +5,16 @@
 // Beyond this size the 12-bit fixed-point positions would overflow 32 bits.
 enum { ZOOM_MAX_SIDE = 1 << 19 };
 
-void ZoomFeedback(const RenderState& state, uint32_t* frame, int32_t pitch) {
-    const int32_t width = state.FrameWidth, height = state.FrameHeight;
-    if (!frame || !FrameHasPixels(width, height, pitch)) return;
+void ZoomFeedback(const RenderState& state, FrameView view) {
+    if (!FrameHasPixels(view)) return;
+    uint32_t* const frame = view.pixels;
+    const int32_t pitch = view.pitch, width = view.width, height = view.height;
     uint32_t* buffer = state.FeedbackBuffer;
-    if (!buffer || width >= ZOOM_MAX_SIDE || height >= ZOOM_MAX_SIDE) {
-        FadeFrame(state, frame, pitch);
+    // The buffer is made for the state's frame size; any other frame would
+    // be read past its end.
+    const bool bufferFits = width == state.FrameWidth && height == state.FrameHeight;
+    if (!buffer || !bufferFits || width >= ZOOM_MAX_SIDE || height >= ZOOM_MAX_SIDE) {
+        FadeFrame(state, view);
         return;
     }
     // Zooming in place would read pixels already overwritten.
