@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "render/post_process.h"
 
 static void BuildChannelTable(uint8_t* table, int background, int step) {
@@ -20,5 +22,11 @@ void BuildFadeTable(RenderState& state, const VisSettings& settings) {
     BuildChannelTable(state.FadeTable, blue, step);
     BuildChannelTable(state.FadeTable + 256, green, step);
     BuildChannelTable(state.FadeTable + 512, red, step);
-    state.fadeRule = FadeRule{step, {blue, green, red}};
+    FadeRule& rule = state.fadeRule;
+    rule.built = true;
+    rule.step = step;
+    rule.background[0] = blue;
+    rule.background[1] = green;
+    rule.background[2] = red;
+    std::memcpy(rule.table, state.FadeTable, FADE_TABLE_SIZE);
 }

@@ -12,8 +12,10 @@ enum { PEAK_LEVEL_COUNT = 1152, FADE_TABLE_SIZE = 768 };
 // byte arithmetic. A table written any other way no longer follows it, so
 // the fast paths check before they rely on it.
 struct FadeRule {
+    bool built;             // false until BuildFadeTable ran
     int32_t step;           // 0 and up
     uint8_t background[3];  // blue, green, red
+    uint8_t table[FADE_TABLE_SIZE];     // the FadeTable as it was built
 };
 
 struct RenderState {
@@ -30,6 +32,10 @@ struct RenderState {
     StarsState stars;
     RadarState radar;
 };
+
+// True while the FadeTable is still the one BuildFadeTable made from
+// fadeRule, so a stage may fade by arithmetic instead of looking it up.
+bool FadeTableFollowsRule(const RenderState& state);
 
 // The state as it is when the library is loaded.
 RenderState InitialRenderState();
