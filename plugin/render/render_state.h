@@ -5,6 +5,8 @@
 
 #include "effects/effect_state.h"
 
+struct ZoomPlan;
+
 enum { PEAK_LEVEL_COUNT = 1152, FADE_TABLE_SIZE = 768 };
 
 // What BuildFadeTable made the FadeTable from: entry j of a channel is then
@@ -25,6 +27,7 @@ struct RenderState {
     FadeRule fadeRule;
     int32_t RefreshCounter;
     uint32_t* FeedbackBuffer;  // FrameWidth x FrameHeight, packed; owned by the layout
+    ZoomPlan* zoomPlan;        // made and freed with FeedbackBuffer; null: zoom pixel by pixel
     int32_t TextHeight;
     int32_t FrameWidth;
     int32_t FrameHeight;

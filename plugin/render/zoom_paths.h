@@ -1,0 +1,18 @@
+// The zoom's row workers, one per instruction set, and the plain version
+// they are checked against.
+#pragma once
+#include <cstdint>
+
+#include "render/fade_paths.h"
+#include "render/zoom_plan.h"
+
+// Writes destination row dest from source row source by the plan's runs,
+// faded. The rows must not overlap.
+typedef void (*ZoomRowFunction)(const ZoomPlan& plan, FadeWords fade, const uint32_t* source,
+                                uint32_t* dest);
+void ZoomRowSse2(const ZoomPlan& plan, FadeWords fade, const uint32_t* source, uint32_t* dest);
+void ZoomRowAvx2(const ZoomPlan& plan, FadeWords fade, const uint32_t* source, uint32_t* dest);
+
+// Copies the frame into FeedbackBuffer and zooms from there through the
+// FadeTable, pixel by pixel.
+void ZoomFeedbackScalar(const RenderState& state, FrameView frame);
