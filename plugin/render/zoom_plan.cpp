@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 
-enum { RUN_ROUNDING = 8 };
-
 // Walks the columns and, when runs is not null, writes the runs; returns
 // how many there are.
 static int32_t PlanRuns(int32_t width, ZoomRun* runs) {
@@ -12,12 +10,7 @@ static int32_t PlanRuns(int32_t width, ZoomRun* runs) {
         const int32_t source = ZoomSourceColumn(x, width);
         int32_t end = x + 1;
         while (end < width && ZoomSourceColumn(end, width) - end == source - x) ++end;
-        if (runs) {
-            // Neither the reads nor the writes may leave the row.
-            const int32_t room = width - (x > source ? x : source);
-            const int32_t rounded = (end - x + RUN_ROUNDING - 1) / RUN_ROUNDING * RUN_ROUNDING;
-            runs[count] = ZoomRun{x, source, rounded <= room ? rounded : end - x};
-        }
+        if (runs) runs[count] = ZoomRun{x, source, end - x};
         ++count;
         x = end;
     }

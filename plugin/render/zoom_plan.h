@@ -13,10 +13,7 @@ enum { ZOOM_MAX_SIDE = 1 << 19 };
 struct ZoomRun {
     int32_t x;       // first destination column
     int32_t source;  // its source column
-    // Pixels to copy from there: the run's length, rounded up to a multiple
-    // of 8 when that stays inside the row, so a wide path needs no tail.
-    // The next run writes over the excess.
-    int32_t count;
+    int32_t length;
 };
 
 struct ZoomPlan {

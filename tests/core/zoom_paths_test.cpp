@@ -148,8 +148,8 @@ TEST(ZoomPaths, MissingBufferOrOtherFrameOnlyFades) {
     });
 }
 
-// The runs tile the row in order, start where the zoom reads, and never
-// read or write outside it.
+// The runs tile the row in order, each a straight copy from where the
+// zoom reads, never reading outside the row.
 TEST(ZoomPaths, PlanRunsStayInsideTheRow) {
     for (int32_t width : {1, 2, 3, 20, 21, 22, 81, 275, 1024, 4093}) {
         ZoomPlan* plan = MakeZoomPlan(width, 7);
@@ -159,10 +159,10 @@ TEST(ZoomPaths, PlanRunsStayInsideTheRow) {
             const ZoomRun& run = plan->runs[i];
             ASSERT_EQ(run.x, x) << width;
             ASSERT_EQ(run.source, ZoomSourceColumn(run.x, width)) << width;
-            const int32_t next = i + 1 < plan->runCount ? plan->runs[i + 1].x : width;
-            ASSERT_GE(run.count, next - run.x) << width;
-            ASSERT_LE(run.x + run.count, width) << width;
-            ASSERT_LE(run.source + run.count, width) << width;
+            ASSERT_GT(run.length, 0) << width;
+            const int32_t next = run.x + run.length;
+            ASSERT_LE(next, width) << width;
+            ASSERT_LE(run.source + run.length, width) << width;
             for (int32_t c = run.x; c < next; ++c)
                 ASSERT_EQ(ZoomSourceColumn(c, width) - c, run.source - run.x) << width;
             x = next;
