@@ -21,8 +21,10 @@ namespace {
 // file of its own; decodes to one second of silence, "encodes" by reading
 // its input and making the output file. FAKE_FAIL=1 makes it fail halfway.
 const char kFakeFfmpeg[] = R"(#!/bin/sh
+while ! mkdir "$FAKE_LOG_DIR/.lock" 2>/dev/null; do sleep 0.01; done
 n=$(ls "$FAKE_LOG_DIR" | wc -l)
 for a in "$@"; do printf '%s\0' "$a"; done > "$FAKE_LOG_DIR/call-$n"
+rmdir "$FAKE_LOG_DIR/.lock"
 for last in "$@"; do :; done
 case " $* " in
   *" pipe:1 "*)
@@ -49,6 +51,16 @@ std::vector<std::vector<std::string>> FakeCalls(const std::string& logDir) {
         calls.push_back(args);
     }
     return calls;
+}
+
+// The call that has `arg` among its arguments (the decoder writes to
+// pipe:1, the encoder reads pipe:0), or an empty one.
+std::vector<std::string> CallWith(const std::vector<std::vector<std::string>>& calls,
+                                  const std::string& arg) {
+    for (const auto& call : calls)
+        for (const std::string& a : call)
+            if (a == arg) return call;
+    return {};
 }
 
 // The argument after `flag`, or "" when there is none.
@@ -89,8 +101,9 @@ TEST(Cli, AwkwardNamesReachFfmpegIntact) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto calls = fake.calls();
     ASSERT_EQ(calls.size(), 3u) << "decode, encode, add the sound";
-    EXPECT_EQ(After(calls[0], "-i"), "file:" + song);
-    EXPECT_EQ(calls[1].back(), "file:" + video + ".video.part");
+    // The decoder and the encoder start together, in either order.
+    EXPECT_EQ(After(CallWith(calls, "pipe:1"), "-i"), "file:" + song);
+    EXPECT_EQ(CallWith(calls, "pipe:0").back(), "file:" + video + ".video.part");
     EXPECT_EQ(calls[2].back(), "file:" + video + ".part");
     EXPECT_EQ(After(calls[2], "-i"), "file:" + video + ".video.part");
     // Finished: only the input and the video are left.
@@ -119,6 +132,7 @@ TEST(Cli, ErrorsAreOneLineAndLeaveNothingBehind) {
     WriteFile(wav, WavBytes(TestSamples(44100), 44100));
     WriteFile(work / "damaged.wav", WavBytes(TestSamples(44100), 44100).substr(0, 30));
     WriteFile(work / "a file", "x");
+    mkdir((work / "a folder.gif").c_str(), 0755);
     struct Case {
         std::vector<std::string> args;
         const char* says;
@@ -132,7 +146,10 @@ TEST(Cli, ErrorsAreOneLineAndLeaveNothingBehind) {
         {{wav, "--start", "5", "--frames-dir", work / "out"}, "past the end"},
         {{wav, "-o", work / "no folder/x.mp4"}, "cannot write"},
         {{wav, "-o", work / "x.avi"}, "name it .mp4"},
-        {{wav, "--gif", work.path()}, "it is a folder"},
+        {{wav, "--gif", work / "a folder.gif"}, "it is a folder"},
+        {{wav, "--gif", work / "y.mp4"}, "--gif writes a GIF: name it .gif, or use -o"},
+        {{wav, "--gif", work / "y"}, "--gif writes a GIF: name it .gif"},
+        {{wav, "-o", work / "x.GIF"}, "-o writes a video (.mp4, .mov or .mkv): for"},
         {{wav, "--frames-dir", work / "a file/sub"}, "cannot make the folder"},
         {{wav, "--frames-dir", work / "a file"}, "not a folder"},
         {{wav}, "nothing to write"},
@@ -145,7 +162,8 @@ TEST(Cli, ErrorsAreOneLineAndLeaveNothingBehind) {
         EXPECT_NE(run.exitCode, 0) << c.says;
         EXPECT_TRUE(OneErrorLine(run, c.says)) << c.says << ": " << run.err;
         EXPECT_EQ(ListDir(work.path()),
-                  (std::vector<std::string>{"a file", "damaged.wav", "one second.wav"}))
+                  (std::vector<std::string>{"a file", "a folder.gif", "damaged.wav",
+                                            "one second.wav"}))
             << c.says;
     }
 }
