@@ -84,11 +84,6 @@ struct FakeFfmpeg {
     std::vector<std::vector<std::string>> calls() { return FakeCalls(dir / "log"); }
 };
 
-bool OneErrorLine(const ToolRun& run, const std::string& says) {
-    return run.err.compare(0, 13, "pelm-render: ") == 0 && run.err.back() == '\n' &&
-           run.err.find('\n') == run.err.size() - 1 && run.err.find(says) != std::string::npos;
-}
-
 TEST(Cli, AwkwardNamesReachFfmpegIntact) {
     FakeFfmpeg fake;
     TempDir work;
@@ -156,6 +151,8 @@ TEST(Cli, ErrorsAreOneLineAndLeaveNothingBehind) {
         {{work.path(), "--frames-dir", work / "out"}, "is a folder"},
         {{wav, "-o", wav}, "is the input"},
         {{"-", "--frames-dir", work / "out"}, "standard input holds no audio"},
+        {{"--start", "999999999:59:59", "--frames-dir", work / "out"},
+         "--start 3599999999999.000 s lies past the end of the demo tune"},
     };
     for (const Case& c : cases) {
         const ToolRun run = RunTool(c.args);
@@ -291,8 +288,6 @@ TEST(Cli, FramesAreTheRenderPassDrivenOncePerFrame) {
         EXPECT_EQ(differing, 0u) << name;
     }
 }
-
-bool HaveRealFfmpeg() { return std::system("ffmpeg -version >/dev/null 2>&1") == 0; }
 
 TEST(Cli, MakesPlayableVideoAndGifWithRealFfmpeg) {
     if (!HaveRealFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
