@@ -267,6 +267,8 @@ bool WriteFrames(RenderJob& job, std::vector<std::unique_ptr<FrameSink>>& sinks)
 
 // Lets go of the input and completes the outputs.
 bool FinishOutputs(RenderJob& job, std::vector<std::unique_ptr<FrameSink>>& sinks) {
+    // A stop signal may have ended the input's reads as if it had ended.
+    if (StopSignal) return false;
     // Whatever is left of the input is not wanted: a decoder stopped here
     // has not failed.
     job.source.Stop();
