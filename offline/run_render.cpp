@@ -174,7 +174,12 @@ const size_t kChunk = 4096;
 void StartJob(RenderJob& job, const VisSettings& settings) {
     const RenderOptions& o = job.o;
     MakeOfflineRenderer(*job.renderer, settings, o.width, o.height);
-    MakeSampleHistory(job.history, 16384);
+    // Room for the analysis window and for the sound of a whole video
+    // frame, which at a low frame rate is the longer, with a read's
+    // overshoot on top.
+    const size_t frameAudio = static_cast<size_t>(job.rate / o.fps + 1);
+    MakeSampleHistory(job.history,
+                      std::max<size_t>(ANALYSIS_SPAN, ANALYSIS_LEAD + frameAudio) + kChunk);
     ResetSampleHistory(job.history, 0);
     job.chunk.resize(kChunk * 2);
     job.window.resize(ANALYSIS_SPAN * 2);
@@ -213,11 +218,14 @@ bool ReadAhead(RenderJob& job, int64_t upTo) {
     return true;
 }
 
-// Renders video frame k, reading the audio it needs first. False on a
-// failure; `over` when the audio ended before the frame.
+// Renders video frame k, reading the audio it needs first: the analysis
+// window and the frame's own sound. False on a failure; `over` when the
+// audio ended before the frame.
 bool RenderFrameAt(RenderJob& job, int64_t k, bool& over) {
     const int64_t now = FrameAt(k, job.rate, job.o.fps);
-    if (StopSignal || !ReadAhead(job, now + (ANALYSIS_SPAN - ANALYSIS_LEAD))) return false;
+    const int64_t needed =
+        std::max(now + (ANALYSIS_SPAN - ANALYSIS_LEAD), FrameAt(k + 1, job.rate, job.o.fps));
+    if (StopSignal || !ReadAhead(job, needed)) return false;
     over = job.ended && now >= job.history.endFrame;
     if (over) return true;
     OfflineRenderer& r = *job.renderer;

@@ -150,6 +150,37 @@ TEST_F(WithRealFfmpeg, ADecodeFailingHalfwayFailsOnlyARenderThatNeedsWhatIsLost)
     EXPECT_EQ(ListDir(song.work / "early").size(), 5u);
 }
 
+TEST_F(WithRealFfmpeg, TheVideosSoundHasNoGapsAtAnyFrameRate) {
+    // At a low frame rate one frame's sound is longer than the analysis
+    // looks ahead: all of it must be read before the frame is written.
+    TempDir work;
+    WriteFile(work / "a.wav", WavBytes(TestSamples(2 * 44100), 44100));
+    for (const char* fps : {"1", "7", "50"}) {
+        SCOPED_TRACE(fps);
+        const std::string video = work / (std::string("at ") + fps + ".mkv");
+        const ToolRun run = RunTool({work / "a.wav", "--size", "16x8", "--fps", fps, "-o", video});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string raw = work / "sound.raw";
+        const std::string decode = "ffmpeg -nostdin -v error -y -i '" + video +
+                                   "' -f s16le -ac 1 -ar 44100 '" + raw + "'";
+        ASSERT_EQ(std::system(decode.c_str()), 0);
+        const std::string bytes = ReadFile(raw);
+        const size_t samples = bytes.size() / 2, block = 441;
+        ASSERT_GE(samples, size_t(2 * 44100 - block));
+        // 10 ms blocks, but the encoder's first and last: the tones never stop.
+        int quiet = 0;
+        for (size_t at = 2 * block; at + 3 * block <= samples; at += block) {
+            double sum = 0;
+            for (size_t i = at; i < at + block; ++i) {
+                const int16_t v = int16_t(uint16_t(uint8_t(bytes[2 * i]) | uint8_t(bytes[2 * i + 1]) << 8));
+                sum += double(v) * v;
+            }
+            quiet += sum / block < 1000.0 * 1000.0;
+        }
+        EXPECT_EQ(quiet, 0);
+    }
+}
+
 // The processes pid has started and not yet reaped.
 std::vector<pid_t> Children(pid_t pid) {
     const std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
