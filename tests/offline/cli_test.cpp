@@ -203,6 +203,45 @@ TEST(Cli, AnInterruptRemovesTheUnfinishedOutput) {
     EXPECT_EQ(ListDir(work.path()), std::vector<std::string>());
 }
 
+TEST(Cli, StartsPastTheEndAreRefused) {
+    TempDir work;
+    const std::vector<int16_t> samples = TestSamples(44100);
+    WriteFile(work / "a.raw", std::string(reinterpret_cast<const char*>(samples.data()),
+                                          samples.size() * 2));
+    const std::vector<std::string> small = {"--size", "16x8", "--fps", "10"};
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        size_t frames;
+        const char* says;
+    } cases[] = {
+        // A stream's length is known only at its end.
+        {{"-", "--start", "5"}, 2, 0, "--start 5.000 s lies past the end of the audio (1.000 s)"},
+        {{"-", "--start", "0.5", "--seconds", "9"}, 0, 5, ""},
+        // The demo tune is one loop long; a cut from inside it may play on.
+        {{"--start", "29", "--seconds", "2"}, 0, 20, ""},
+        {{"--start", "29.5"}, 0, 300, ""},
+        {{"--start", "30"}, 2, 0, "--start 30.000 s lies past the end of the demo tune"},
+    };
+    ToolSetup setup;
+    setup.stdinFile = work / "a.raw";
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string dir = work / ("out" + std::to_string(n++));
+        std::vector<std::string> args = small;
+        args.insert(args.end(), {"--frames-dir", dir});
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ToolRun run = RunTool(args, setup);
+        SCOPED_TRACE(args.back());
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_EQ(ListDir(dir).size(), c.frames);
+        if (c.exitCode) {
+            EXPECT_TRUE(OneErrorLine(run, c.says)) << run.err;
+            EXPECT_FALSE(Exists(dir));
+        }
+    }
+}
+
 // Decodes a PNG that EncodePng wrote back into 0x00RRGGBB pixels.
 std::vector<uint32_t> DecodePng(const std::string& png, int w, int h) {
     std::string packed;
