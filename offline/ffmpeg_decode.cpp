@@ -14,20 +14,20 @@
 
 namespace {
 
-// The decoder as its stream's producer and the one who stops it share it.
+// Shared by the stream's reading thread and whoever stops the stream.
 struct Decoder {
     std::mutex mutex;
     ChildProcess child;  // pid -1 once reaped
     DescriptorReads reads;
     ~Decoder() {
-        if (child.pid > 0) Reap(SIGKILL);
+        if (child.pid > 0) Kill();
         ClosePipe(child.output);
         ClosePipe(child.errorLog);
     }
-    // Ends it now. The pipe is left open: the reading thread may sit in a
-    // read of it, which the child's end makes return.
-    void Reap(int sig) {
-        kill(child.pid, sig);
+    // Ends it now and reaps it. The pipe is left open: the reading thread
+    // may sit in a read of it, which the child's end makes return.
+    void Kill() {
+        kill(child.pid, SIGKILL);
         while (waitpid(child.pid, nullptr, 0) < 0 && errno == EINTR) {
         }
         child.pid = -1;
@@ -58,7 +58,7 @@ void StopDecoder(Decoder& d) {
     std::lock_guard<std::mutex> lock(d.mutex);
     // Killed outright: it may sit in an open() of a FIFO that nobody
     // writes, which ffmpeg's own signal handling keeps retrying.
-    if (d.child.pid > 0) d.Reap(SIGKILL);
+    if (d.child.pid > 0) d.Kill();
 }
 
 }  // namespace
