@@ -23,6 +23,8 @@ void MakeOfflineRenderer(OfflineRenderer& r, const VisSettings& settings, int wi
     r.pixels.assign(static_cast<size_t>(r.pitch) * height, 0);
     r.feedback.assign(static_cast<size_t>(width) * height, 0);
     r.state.FeedbackBuffer = r.feedback.data();
+    r.zoomPlan.reset(MakeZoomPlan(width, height));
+    r.state.zoomPlan = r.zoomPlan.get();
     MakeAudioAnalyzer(r.analyzer);
 }
 

@@ -2,6 +2,7 @@
 // frame of our own, as the plug-in drives it per player call.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "render/frame_view.h"
 #include "render/render_pass.h"
 #include "render/render_state.h"
+#include "render/zoom_plan.h"
 #include "settings/vis_settings.h"
 
 struct OfflineRenderer {
@@ -18,6 +20,7 @@ struct OfflineRenderer {
     int32_t pitch = 0;               // width rounded up to a multiple of 4
     std::vector<uint32_t> pixels;    // pitch x height, kept from frame to frame
     std::vector<uint32_t> feedback;  // width x height, for blitter feedback
+    std::unique_ptr<ZoomPlan, void (*)(ZoomPlan*)> zoomPlan{nullptr, FreeZoomPlan};
     AudioAnalyzer analyzer;
     VisAudioFrame audio;
 };

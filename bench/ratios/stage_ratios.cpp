@@ -13,6 +13,7 @@
 #include "render/post_process.h"
 #include "render/render_pass.h"
 #include "render/simd_path.h"
+#include "render/zoom_plan.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ struct Scene {
         copy.resize(frame.size());
         feedback.resize(size_t(size.width) * size.height);
         state.FeedbackBuffer = feedback.data();
+        state.zoomPlan = MakeZoomPlan(size.width, size.height);
         BuildLevelTable(state);
         BuildFadeTable(state, settings);  // the defaults: "Slower Fade", Blur
         uint32_t s = 12345;
@@ -63,6 +65,9 @@ struct Scene {
         }
         view = StateFrame(state, frame.data(), size.pitch);
     }
+    ~Scene() { FreeZoomPlan(state.zoomPlan); }
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
 };
 
 using Clock = std::chrono::steady_clock;
