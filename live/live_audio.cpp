@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "audio_analysis.h"
+#include "audio_input.h"
 #include "audio_source.h"
-#include "demo_tune.h"
 #include "pulse_devices.h"
 #include "sample_history.h"
 
@@ -70,7 +70,7 @@ public:
         StopReader();
         if (stream) pa_simple_free(stream);
     }
-    int SampleRate() const override { return PCM_SAMPLE_RATE; }
+    int SampleRate() const override { return STREAM_SAMPLE_RATE; }
     bool Window(int16_t* stereo, size_t span, size_t lead) override {
         std::lock_guard<std::mutex> lock(mutex);
         // The newest frame recorded ends the window.
@@ -80,7 +80,7 @@ public:
     }
 
     static pa_simple* Connect(const std::string& device, int& errorCode) {
-        const pa_sample_spec spec = {PA_SAMPLE_S16LE, PCM_SAMPLE_RATE, 2};
+        const pa_sample_spec spec = {PA_SAMPLE_S16LE, STREAM_SAMPLE_RATE, 2};
         pa_buffer_attr attr;
         attr.maxlength = uint32_t(-1);
         attr.tlength = attr.prebuf = attr.minreq = uint32_t(-1);
@@ -115,7 +115,7 @@ private:
 
     // Silence by the clock, and a new connection tried about once a second.
     void Reconnect() {
-        const std::vector<int16_t> silence(PCM_SAMPLE_RATE / 50 * 2, 0);
+        const std::vector<int16_t> silence(STREAM_SAMPLE_RATE / 50 * 2, 0);
         Clock::time_point last = Clock::now();
         for (int tick = 1; !stop; ++tick) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -124,7 +124,7 @@ private:
                 std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
             last = now;
             Append(silence.data(), std::min<size_t>(silence.size() / 2,
-                                                    size_t(elapsed * PCM_SAMPLE_RATE / 1000000)));
+                                                    size_t(elapsed * STREAM_SAMPLE_RATE / 1000000)));
             if (tick % 50) continue;
             std::string name = device, why;
             PulseServerView view;
@@ -149,11 +149,15 @@ private:
 // drawn; the reader stays a little ahead of what the picture needs.
 class PacedAudio : public ThreadedAudio {
 public:
-    explicit PacedAudio(std::unique_ptr<AudioSource> source) : source(std::move(source)) {
+    PacedAudio(std::unique_ptr<AudioSource> source, std::string name)
+        : source(std::move(source)), name(std::move(name)) {
         rate = this->source->SampleRate();
         StartReader();
     }
-    ~PacedAudio() override { StopReader(); }
+    ~PacedAudio() override {
+        StopReader();
+        source->Stop();
+    }
     int SampleRate() const override { return rate; }
     bool Window(int16_t* stereo, size_t span, size_t lead) override {
         if (!started) {
@@ -187,23 +191,27 @@ private:
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 continue;
             }
-            size_t got = 0;
-            std::string error;
-            const bool ok = source->Read(chunk.data(), FILE_CHUNK, got, error);
-            if (ok && got > 0) {
+            const size_t got = source->Read(chunk.data(), FILE_CHUNK);
+            if (got > 0) {
                 Append(chunk.data(), got);
                 continue;
             }
-            if (ok && !source->Finish(error)) error = error.empty() ? "decoding failed" : error;
+            if (!source->Finished()) {
+                // A pipe with nothing in it yet.
+                source->Wait(20);
+                continue;
+            }
+            const std::string error = source->Error();
             std::lock_guard<std::mutex> lock(mutex);
             ended = true;
-            if (!ok || !error.empty()) failure = error;
+            if (!error.empty()) failure = DescribeInput(name) + ": " + error;
             return;
         }
     }
 
     std::unique_ptr<AudioSource> source;
-    int rate = PCM_SAMPLE_RATE;
+    std::string name;
+    int rate = STREAM_SAMPLE_RATE;
     bool started = false;
     Clock::time_point start;
     int64_t clockNow = 0;
@@ -213,11 +221,10 @@ private:
 
 std::unique_ptr<LiveAudio> OpenLiveAudio(const LiveAudioRequest& request, std::string& error) {
     if (request.haveInput || request.demo) {
-        // The demo tune loops; an hour of it is more than anyone watches.
-        std::unique_ptr<AudioSource> source = OpenAudioSource(
-            request.demo ? std::string() : request.input, int64_t(DEMO_SAMPLE_RATE) * 3600, error);
+        const std::string name = request.demo ? std::string() : request.input;
+        std::unique_ptr<AudioSource> source = OpenAudioInput(name, error);
         if (!source) return nullptr;
-        return std::unique_ptr<LiveAudio>(new PacedAudio(std::move(source)));
+        return std::unique_ptr<LiveAudio>(new PacedAudio(std::move(source), name));
     }
     PulseServerView view;
     if (!QueryPulseServer(view, error)) return nullptr;

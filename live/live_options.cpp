@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "options.h"
+#include "time_option.h"
 
 const char kLiveUsage[] =
     "usage: pelm-live [options] [INPUT]\n"

@@ -111,7 +111,7 @@ int RunLive(const LiveOptions& o, const char* programPath) {
         const FrameSize wanted = FrameSizeForWindow(o, windowWidth, windowHeight);
         if (wanted.width != size.width || wanted.height != size.height) {
             size = wanted;
-            ResizeLiveFrame(s.renderer, size.width, size.height);
+            ResizeOfflineFrame(s.renderer, size.width, size.height);
         }
 
         if (!audio->Window(samples.data(), ANALYSIS_SPAN, ANALYSIS_LEAD)) break;

@@ -27,15 +27,6 @@ bool ResolveLiveSettings(const LiveOptions& o, const std::string& configFolder,
     return true;
 }
 
-void ResizeLiveFrame(OfflineRenderer& r, int width, int height) {
-    r.state.FrameWidth = width;
-    r.state.FrameHeight = height;
-    r.pitch = (width + 3) & ~3;
-    r.pixels.assign(static_cast<size_t>(r.pitch) * height, 0);
-    r.feedback.assign(static_cast<size_t>(width) * height, 0);
-    r.state.FeedbackBuffer = r.feedback.data();
-}
-
 void StepPreset(LiveSession& s, int step) {
     if (s.presets.empty()) {
         std::printf("pelm-live: no presets to go through (--presets DIR names a folder of them)\n");

@@ -22,10 +22,6 @@ struct LiveSession {
 bool ResolveLiveSettings(const LiveOptions& options, const std::string& configFolder,
                          VisSettings& settings, std::string& error);
 
-// A new frame size keeps the render state but starts a fresh frame and
-// feedback buffer, as the plug-in's new surface does.
-void ResizeLiveFrame(OfflineRenderer& r, int width, int height);
-
 // The next (+1) or previous (-1) preset over the current look; says which
 // on standard output.
 void StepPreset(LiveSession& s, int step);

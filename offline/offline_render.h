@@ -2,6 +2,7 @@
 // frame of our own, as the plug-in drives it per player call.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "render/frame_view.h"
 #include "render/render_pass.h"
 #include "render/render_state.h"
+#include "render/zoom_plan.h"
 #include "settings/vis_settings.h"
 
 struct OfflineRenderer {
@@ -18,6 +20,7 @@ struct OfflineRenderer {
     int32_t pitch = 0;               // width rounded up to a multiple of 4
     std::vector<uint32_t> pixels;    // pitch x height, kept from frame to frame
     std::vector<uint32_t> feedback;  // width x height, for blitter feedback
+    std::unique_ptr<ZoomPlan, void (*)(ZoomPlan*)> zoomPlan{nullptr, FreeZoomPlan};
     AudioAnalyzer analyzer;
     VisAudioFrame audio;
 };
@@ -25,6 +28,10 @@ struct OfflineRenderer {
 // A fresh renderer, as the plug-in is just after it started with these
 // settings and made a surface of this size.
 void MakeOfflineRenderer(OfflineRenderer& r, const VisSettings& settings, int width, int height);
+
+// A fresh frame, feedback buffer and zoom plan of a new size; the render
+// state carries on, as the plug-in's does when its surface is remade.
+void ResizeOfflineFrame(OfflineRenderer& r, int width, int height);
 
 FrameView RendererView(OfflineRenderer& r);
 
@@ -46,7 +53,3 @@ int64_t ScaleRoundingUp(int64_t value, int64_t num, int64_t den);
 
 // The settings the options ask for: defaults, the preset, the --set lines.
 bool ResolveSettings(const RenderOptions& options, VisSettings& settings, std::string& error);
-
-// The whole job. Returns the exit status; error messages go to stderr as
-// one line each.
-int RunRender(const RenderOptions& options);

@@ -47,7 +47,7 @@ RenderOutcome RenderFrame(RenderState& state, const VisSettings& settings,
     const int32_t width = state.FrameWidth, height = state.FrameHeight;
     if (!frame || !FrameHasPixels(width, height, pitch)) return RENDER_NULL_FRAME;
 
-    PostProcessFrame(state, settings, frame, pitch, colorShift);
+    PostProcessFrame(state, settings, FrameView{frame, pitch, width, height}, colorShift);
 
     static const int8_t silence[2 * 576] = {};
     LayerContext ctx;

@@ -222,7 +222,7 @@ TEST(RenderFrame, DrawsEachEnabledLayerWithItsColoursAndData) {
             if (fadeout >= 128) c.colorShift = 0;
             // Two calls, so the layers' own state carries from one to the next.
             for (int call = 0; call < 2; ++call) {
-                if (fadeout >= 128) ClearFrame(expectedState, p.settings, expected.pixels(), 124);
+                if (fadeout >= 128) ClearFrame(expectedState, p.settings, StateFrame(expectedState, expected.pixels(), 124));
                 DrawDirectly(expectedState, p.settings, p, c);
                 ASSERT_EQ(p.call(), RENDER_DRAWN);
             }

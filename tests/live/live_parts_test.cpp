@@ -322,7 +322,8 @@ TEST(LiveSession, NewFrameSizeKeepsTheStateButStartsFreshBuffers) {
     MakeOfflineRenderer(r, DefaultSettings(), 10, 4);
     r.state.PeakLevels[5] = 77;
     r.pixels[3] = 0x123456;
-    ResizeLiveFrame(r, 13, 7);
+    ResizeOfflineFrame(r, 13, 7);
+    EXPECT_TRUE(ZoomPlanFits(r.state.zoomPlan, 13, 7)) << "the zoom follows the new size";
     EXPECT_EQ(r.state.FrameWidth, 13);
     EXPECT_EQ(r.state.FrameHeight, 7);
     EXPECT_EQ(r.pitch, 16);

@@ -89,7 +89,7 @@ TEST(PresentPixels, BrightPixelDecaysOnScreenAsTheCoreComputes) {
     for (int frame = 0; frame < 6; ++frame) {
         SCOPED_TRACE(frame);
         EXPECT_EQ(VisRender(&h.module), 0);
-        BlurFrame(core, expected.data(), pitch);
+        BlurFrame(core, StateFrame(core, expected.data(), pitch));
         ExpectSamePicture(ReadWindowPixels(h.window, w, ht), Visible(expected.data(), pitch, w, ht),
                           w);
     }
