@@ -66,7 +66,9 @@ s = pa.pa_simple_new(None, b"pelm-bench-clicks", 1, None, b"clicks", ctypes.byre
 if not s: sys.exit("cannot play into the sound server")
 out, seconds = open(sys.argv[1], "w"), float(sys.argv[2])
 silence = b"\0" * chunk * 4
-click = struct.pack("<hh", 30000, 30000) * 64 + b"\0" * (chunk - 64) * 4
+# 5 ms: longer than the stretch between two frames' 576-sample waveforms
+# at 60 fps, so some frame's waveform always holds it.
+click = struct.pack("<hh", 30000, 30000) * chunk
 sent, next_click = 0, 0.3
 while sent / rate < seconds:
     data = silence
@@ -92,17 +94,19 @@ for at in range(0, len(data) - each + 1, each):
     loud = any(b > 64 and b < 192 for b in wave)  # signed bytes, far from 0
     shown.append((micros, loud))
 delays = []
-for line in open(sys.argv[2]):
+clicks = open(sys.argv[2]).read().split()
+for line in clicks:
     t = int(line)
     hit = next((m for m, loud in shown if m >= t and loud), None)
-    if hit is not None and hit - t < 1000000:
+    # Clicks are 0.4 s apart: a later frame belongs to the next one.
+    if hit is not None and hit - t < 350000:
         delays.append((hit - t) / 1000.0)
 if not delays:
     print("latency: no click was seen in the frames")
 else:
     delays.sort()
-    print("capture-to-screen latency over %d clicks: median %.1f ms, 90%% within %.1f ms, "
-          "worst %.1f ms (goal < 50 ms)" % (len(delays), delays[len(delays) // 2],
+    print("capture-to-screen latency, %d of %d clicks seen: median %.1f ms, 90%% within %.1f ms, "
+          "worst %.1f ms (goal < 50 ms)" % (len(delays), len(clicks), delays[len(delays) // 2],
                                             delays[(len(delays) * 9) // 10 - 1 if len(delays) >= 10 else -1], delays[-1]))
 PY
     rm -rf "$work"
