@@ -213,6 +213,49 @@ TEST(LiveCapture, SineIntoTheDefaultOutputPeaksInItsBinAndDrawsTheRenderPasssFra
     ExpectFramesAreTheRenderPasss(frames, dir / "shot.png");
 }
 
+TEST(LiveCapture, AnOutputThatStopsSendingIsSilenceNotAFrozenPicture) {
+    NEED_PULSE();
+    NEED_DISPLAY();
+    FreshConfig config;
+    TempDir dir;
+    const int bin = 80;
+    WriteFile(dir / "sine.wav", WavBytes(SineOnBin(bin, 4.0), 44100));
+    ToolRun run;
+    std::thread live([&] {
+        run = RunTool({"--seconds", "5", "--size", "80x40", "--fps", "30", "--record", dir / "rec"});
+    });
+    // Played once pelm-live records: what the sink rendered ahead before a
+    // recording joined is not sent to it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    std::thread player([&] {
+        Shell("timeout 10 paplay --device=" + Sink() + " '" + (dir / "sine.wav") + "'");
+    });
+    // A suspended sink's monitor sends nothing, as an idle output's does
+    // on desktops that suspend them.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    const int64_t suspended = MonotonicMicros();
+    const int rc = Shell("pactl suspend-sink " + Sink() + " 1");
+    live.join();
+    Shell("pactl suspend-sink " + Sink() + " 0");
+    player.join();
+    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    int loudBefore = 0, after = 0, loudAfter = 0;
+    for (const RecordedFrame& f : ReadRecord(dir / "rec")) {
+        const bool loud = f.audio.spectrum[0][bin] >= 100;
+        if (f.header.shownMicros < suspended) {
+            loudBefore += loud;
+        } else if (f.header.shownMicros > suspended + 600000) {
+            ++after;
+            loudAfter += loud;
+        }
+    }
+    EXPECT_GT(loudBefore, 5) << "the tone came through before";
+    EXPECT_GT(after, 20) << "drawing went on";
+    EXPECT_EQ(loudAfter, 0) << "the last sound heard stayed on the screen";
+}
+
 TEST(LiveCapture, RawPcmOnStandardInputPlaysByTheClock) {
     NEED_DISPLAY();
     FreshConfig config;
