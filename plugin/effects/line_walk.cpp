@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "effects/gradient_steps.h"
 #include "effects/pixel_ops.h"
+#include "effects/pixel_runs.h"
 #include "effects/primitives.h"
 
 namespace {
@@ -18,10 +20,6 @@ struct Reach {
     static constexpr int after = K == LINE_PLAIN ? 0 : 1;
 };
 
-// Past this many positions left of the frame the gradient position is moved
-// in one go instead of step by step; no layer ever comes near it.
-constexpr uint64_t GradientStepLimit = 65536;
-
 struct Pen {
     uint32_t* frame;
     ptrdiff_t pitch;
@@ -31,37 +29,20 @@ struct Pen {
     float step;
 };
 
-int TableEntry(const Pen& pen) {
-    // t stays within 0..62 for any sane length; rounding on absurd lengths
-    // must still not read outside the table.
-    int i = 0;
-    if (pen.t >= 62.0f) i = 62;
-    else if (pen.t > 0.0f) i = static_cast<int>(pen.t);
-    return pen.table[i];
-}
-
 // across: distance in pixels from the group's centre to a side pixel.
 template <LineKind K>
-void DrawGroup(const Pen& pen, uint32_t* p, ptrdiff_t across) {
+inline void DrawGroup(const Pen& pen, uint32_t* p, ptrdiff_t across) {
     if constexpr (K == LINE_PLAIN) {
         *p = SaturatingAdd(*p, pen.colour);
     } else if constexpr (K == LINE_THICK) {
         p[0] = SaturatingAdd(p[0], pen.colour);
         p[across] = SaturatingAdd(p[across], pen.colour);
     } else {
-        const int v = TableEntry(pen);
+        const int v = pen.table[GradientEntry(pen.t)];
         p[0] = SaturatingAdd(p[0], ScaledColour(pen.colour, v));
         const uint32_t side = ScaledColour(pen.colour, v - 16);
         p[-across] = SaturatingAdd(p[-across], side);
         p[across] = SaturatingAdd(p[across], side);
-    }
-}
-
-void MoveT(Pen& pen, uint64_t count) {
-    if (count <= GradientStepLimit) {
-        for (uint64_t i = 0; i < count; ++i) pen.t += pen.step;
-    } else {
-        pen.t = static_cast<float>(pen.t + static_cast<double>(count) * pen.step);
     }
 }
 
@@ -73,7 +54,11 @@ void WalkVertical(Pen& pen, int32_t x, int32_t y1, int32_t y2, int32_t width, in
     const int32_t yhi = std::min(std::max(y1, y2), height - 1);
     if (ylo >= yhi) return;
     if (int64_t(x) + Reach<G>::before < 0 || int64_t(x) + Reach<G>::after >= width) return;
-    if constexpr (K == LINE_GRADIENT) {
+    uint32_t* p = pen.frame + ptrdiff_t(ylo) * pen.pitch + x;
+    if constexpr (K != LINE_GRADIENT) {
+        // One colour all the way down: a run.
+        AddRunFor(ActiveSimdPath())(p, yhi - ylo, pen.pitch, pen.colour);
+    } else {
         const int64_t length = y2 > y1 ? int64_t(y2) - y1 : int64_t(y1) - y2;
         pen.step = static_cast<float>(62.0 / static_cast<double>(length));
         pen.t = 0.0f;
@@ -81,11 +66,10 @@ void WalkVertical(Pen& pen, int32_t x, int32_t y1, int32_t y2, int32_t width, in
             pen.t = 62.0f;
             pen.step = -pen.step;
         }
-    }
-    uint32_t* p = pen.frame + ptrdiff_t(ylo) * pen.pitch + x;
-    for (int32_t y = ylo; y < yhi; ++y, p += pen.pitch) {
-        DrawGroup<G>(pen, p, 1);
-        if constexpr (K == LINE_GRADIENT) pen.t += pen.step;
+        for (int32_t y = ylo; y < yhi; ++y, p += pen.pitch) {
+            DrawGroup<G>(pen, p, 1);
+            pen.t += pen.step;
+        }
     }
 }
 
@@ -102,12 +86,11 @@ void WalkMajor(Pen& pen, bool steep, bool swapped, int64_t as, int64_t bs, int64
     const int64_t s = be > bs ? 1 : -1;
     const ptrdiff_t majorStep = steep ? pen.pitch : 1;
     const ptrdiff_t minorStep = steep ? 1 : pen.pitch;
-    auto fits = [&](int64_t a, int64_t b) {
-        return a >= 0 && a < majorLimit && b + before >= 0 && b + after < minorLimit;
-    };
-    auto draw = [&](int64_t a, int64_t b) {
-        DrawGroup<K>(pen, pen.frame + ptrdiff_t(a) * majorStep + ptrdiff_t(b) * minorStep, minorStep);
-    };
+    // The group fits across when b - bLow < bCount: one unsigned compare.
+    const int64_t bLow = -before;
+    const uint64_t bCount = uint64_t(std::max<int64_t>(int64_t(minorLimit) - (after - before), 0));
+    auto fitsAcross = [&](int64_t b) { return uint64_t(b - bLow) < bCount; };
+    auto at = [&](int64_t a, int64_t b) { return ptrdiff_t(a) * majorStep + ptrdiff_t(b) * minorStep; };
 
     if constexpr (K == LINE_GRADIENT) {
         pen.step = static_cast<float>(62.0 / static_cast<double>(da));
@@ -122,8 +105,8 @@ void WalkMajor(Pen& pen, bool steep, bool swapped, int64_t as, int64_t bs, int64
     int64_t d = 2 * db - da;
     // Thick and gradient lines leave out their first position when the walk
     // starts at the second end point.
-    if (fits(a, b) && (K == LINE_PLAIN || !swapped)) {
-        draw(a, b);
+    if (a >= 0 && a < majorLimit && fitsAcross(b) && (K == LINE_PLAIN || !swapped)) {
+        DrawGroup<K>(pen, pen.frame + at(a, b), minorStep);
         if constexpr (K == LINE_GRADIENT) pen.t += pen.step;
     }
 
@@ -141,19 +124,24 @@ void WalkMajor(Pen& pen, bool steep, bool swapped, int64_t as, int64_t bs, int64
         d = int64_t(n % twiceDa) + 2 * db - 2 * da;
         // Positions above the frame do not move t in a steep walk.
         if constexpr (K == LINE_GRADIENT) {
-            if (!steep) MoveT(pen, k);
+            if (!steep) pen.t = AdvanceGradient(pen.t, pen.step, k);
         }
     }
 
+    // From here on a runs within 0..aend, inside the frame: only b is checked.
+    const ptrdiff_t minorMove = s > 0 ? minorStep : -minorStep;
+    ptrdiff_t offset = at(a, b);
     while (a < aend) {
         ++a;
+        offset += majorStep;
         if (d >= 0) {
             b += s;
+            offset += minorMove;
             d += 2 * db - 2 * da;
         } else {
             d += 2 * db;
         }
-        if (fits(a, b)) draw(a, b);
+        if (fitsAcross(b)) DrawGroup<K>(pen, pen.frame + offset, minorStep);
         if constexpr (K == LINE_GRADIENT) {
             if (!steep || a >= 0) pen.t += pen.step;
         }
@@ -163,10 +151,11 @@ void WalkMajor(Pen& pen, bool steep, bool swapped, int64_t as, int64_t bs, int64
 }
 
 template <LineKind K>
-void Walk(uint32_t* frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t pitch,
-          int32_t width, int32_t height, uint32_t colour, const uint8_t* table) {
-    if (!frame || width <= 0 || height <= 0) return;
-    Pen pen{frame, pitch, colour, table, 0.0f, 0.0f};
+void Walk(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour,
+          const uint8_t* table) {
+    const int32_t width = frame.width, height = frame.height;
+    if (!frame.pixels || width <= 0 || height <= 0) return;
+    Pen pen{frame.pixels, frame.pitch, colour, table, 0.0f, 0.0f};
     if (x1 == x2) {
         WalkVertical<K>(pen, x1, y1, y2, width, height);
         return;
@@ -186,19 +175,17 @@ void Walk(uint32_t* frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32
 
 }  // namespace
 
-void DrawLine(uint32_t* frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t pitch,
-              int32_t width, int32_t height, uint32_t colour) {
-    Walk<LINE_PLAIN>(frame, x1, y1, x2, y2, pitch, width, height, colour, nullptr);
+void DrawLine(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
+    Walk<LINE_PLAIN>(frame, x1, y1, x2, y2, colour, nullptr);
 }
 
-void DrawThickLine(uint32_t* frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t pitch,
-                   int32_t width, int32_t height, uint32_t colour) {
-    Walk<LINE_THICK>(frame, x1, y1, x2, y2, pitch, width, height, colour, nullptr);
+void DrawThickLine(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                   uint32_t colour) {
+    Walk<LINE_THICK>(frame, x1, y1, x2, y2, colour, nullptr);
 }
 
-void DrawGradientLine(uint32_t* frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                      int32_t pitch, int32_t width, int32_t height, uint32_t colour,
-                      const uint8_t* intensityTable) {
+void DrawGradientLine(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                      uint32_t colour, const uint8_t* intensityTable) {
     if (!intensityTable) return;
-    Walk<LINE_GRADIENT>(frame, x1, y1, x2, y2, pitch, width, height, colour, intensityTable);
+    Walk<LINE_GRADIENT>(frame, x1, y1, x2, y2, colour, intensityTable);
 }

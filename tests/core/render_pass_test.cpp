@@ -138,10 +138,10 @@ TEST(RenderFrame, HandsTheLayersTheFrameAndItsFactors) {
     for (const auto& c : cases) {
         Pass p(c.w, c.h, c.pitch);
         ASSERT_EQ(p.call(), RENDER_DRAWN);
-        EXPECT_EQ(p.context.frame, p.frame.pixels());
-        EXPECT_EQ(p.context.pitch, c.pitch);
-        EXPECT_EQ(p.context.width, c.w);
-        EXPECT_EQ(p.context.height, c.h);
+        EXPECT_EQ(p.context.frame.pixels, p.frame.pixels());
+        EXPECT_EQ(p.context.frame.pitch, c.pitch);
+        EXPECT_EQ(p.context.frame.width, c.w);
+        EXPECT_EQ(p.context.frame.height, c.h);
         EXPECT_EQ(p.context.samplesPerColumn, c.samplesPerColumn) << c.w;
         EXPECT_EQ(p.context.heightScale, c.heightScale) << c.h;
     }
@@ -217,7 +217,7 @@ TEST(RenderFrame, DrawsEachEnabledLayerWithItsColoursAndData) {
             RenderState expectedState = p.state;
             GuardedFrame expected = p.frame;
             UpdatePeakLevels(expectedState, p.spectrum.data(), p.settings.Sa_Falloff);
-            LayerContext c{expected.pixels(), 124, 120, 60, 1, static_cast<float>(288.0 / 120),
+            LayerContext c{FrameView{expected.pixels(), 124, 120, 60}, 1, static_cast<float>(288.0 / 120),
                            static_cast<float>(60 / 512.0)};
             if (fadeout >= 128) c.colorShift = 0;
             // Two calls, so the layers' own state carries from one to the next.

@@ -195,8 +195,8 @@ TEST(BassSpin, FirstFrameDrawsOnlyTheHalfDiametersInLinesMode) {
         EXPECT_EQ(spin.channel[ch].previousTipB[0], tips[ch][2]) << ch;
         EXPECT_EQ(spin.channel[ch].previousTipB[1], tips[ch][3]) << ch;
         for (int half = 0; half < 2; ++half)
-            DrawThickLine(expected.pixels(), centres[ch], 47, tips[ch][2 * half],
-                          tips[ch][2 * half + 1], expected.pitch, 262, 95, 0x010101);
+            DrawThickLine(FrameView{expected.pixels(), expected.pitch, 262, 95}, centres[ch], 47,
+                          tips[ch][2 * half], tips[ch][2 * half + 1], 0x010101);
     }
     EXPECT_TRUE(SamePixels(f, expected));
 }
