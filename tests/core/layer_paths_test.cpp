@@ -8,6 +8,7 @@
 
 #include "effects/layers.h"
 #include "effects/pixel_runs.h"
+#include "effects/primitives.h"
 #include "guarded_frame.h"
 #include "render/levels.h"
 #include "render/levels_paths.h"
@@ -50,6 +51,62 @@ TEST(PixelRuns, EveryPathAddsLikeThePlainCode) {
                 fast(got.pixels() + start * stride, n, stride, colour);
                 ASSERT_EQ(got.words, want.words)
                     << SimdPathName(path) << " n " << n << " stride " << stride << " start " << start;
+            }
+        }
+    }
+}
+
+namespace {
+
+// Mostly near the frame, sometimes far off or at the 32-bit limits, so both
+// the 32-bit and the 64-bit walk run.
+int32_t PathCoordinate(std::mt19937& r, int32_t size) {
+    static const int32_t far[] = {INT32_MIN, -(1 << 28) - 1, -(1 << 28), -70000, -1, 0,
+                                  1 << 28, (1 << 28) + 1, 70000, INT32_MAX};
+    switch (r() % 6) {
+    case 0: return far[r() % (sizeof far / sizeof far[0])];
+    case 1: return int32_t(r());
+    default: return int32_t(r() % uint32_t(size + 8)) - 4;
+    }
+}
+
+std::vector<uint32_t> DrawPrimitives(SimdPath path, int32_t w, int32_t h, uint32_t seed) {
+    SetSimdPath(path);
+    std::mt19937 r(seed);
+    GuardedFrame f(w, h, w + int32_t(r() % 3));
+    f.fillNoise(r());
+    const FrameView view{f.pixels(), f.pitch, w, h};
+    uint8_t table[64];
+    for (uint8_t& e : table) e = uint8_t(16 + r() % 240);
+    for (int op = 0; op < 200; ++op) {
+        const int32_t x1 = PathCoordinate(r, w), y1 = PathCoordinate(r, h);
+        const int32_t x2 = r() % 4 ? PathCoordinate(r, w) : x1, y2 = PathCoordinate(r, h);
+        const uint32_t colour = RandomColour(r);
+        switch (r() % 4) {
+        case 0: DrawLine(view, x1, y1, x2, y2, colour); break;
+        case 1: DrawThickLine(view, x1, y1, x2, y2, colour); break;
+        case 2: DrawGradientLine(view, x1, y1, x2, y2, colour, table); break;
+        default: {
+            int32_t corners[6] = {x1, y1, x2, y2, PathCoordinate(r, w), PathCoordinate(r, h)};
+            FillTriangle(view, corners, colour);
+        }
+        }
+    }
+    return f.words;
+}
+
+}  // namespace
+
+TEST(PrimitivePaths, LinesAndTrianglesAreTheSameOnEveryPath) {
+    PathChoice restore;
+    struct Size { int32_t w, h; };
+    for (const Size s : {Size{1, 1}, Size{2, 9}, Size{9, 2}, Size{17, 13}, Size{81, 24}, Size{275, 116}}) {
+        for (uint32_t seed = 1; seed <= 20; ++seed) {
+            const std::vector<uint32_t> want = DrawPrimitives(SIMD_SCALAR, s.w, s.h, seed);
+            for (SimdPath path : FastPaths) {
+                if (!SimdPathAvailable(path)) continue;
+                ASSERT_EQ(DrawPrimitives(path, s.w, s.h, seed), want)
+                    << SimdPathName(path) << " " << s.w << "x" << s.h << " seed " << seed;
             }
         }
     }

@@ -1,0 +1,40 @@
+// The SSE2 path of the line walk: one pixel takes its colour in a byte-wise
+// saturating add of one register, in place of the bit arithmetic.
+#include <emmintrin.h>
+
+#include "effects/line_paths.h"
+#include "effects/line_walk.h"
+#include "effects/pixel_runs.h"
+
+namespace {
+
+struct Sse2Pixels {
+    static void Add(uint32_t* p, uint32_t colour) {
+        const __m128i sum = _mm_adds_epu8(_mm_cvtsi32_si128(int(*p)), _mm_cvtsi32_si128(int(colour)));
+        *p = uint32_t(_mm_cvtsi128_si32(sum)) & 0xFFFFFF;
+    }
+    static void Run(uint32_t* p, ptrdiff_t n, ptrdiff_t stride, uint32_t colour) {
+        AddRunSse2(p, n, stride, colour);
+    }
+};
+
+using line_walk::LINE_GRADIENT;
+using line_walk::LINE_PLAIN;
+using line_walk::LINE_THICK;
+
+}  // namespace
+
+void DrawLineSse2(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
+    line_walk::Walk<Sse2Pixels, LINE_PLAIN>(frame, x1, y1, x2, y2, colour, nullptr);
+}
+
+void DrawThickLineSse2(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                       uint32_t colour) {
+    line_walk::Walk<Sse2Pixels, LINE_THICK>(frame, x1, y1, x2, y2, colour, nullptr);
+}
+
+void DrawGradientLineSse2(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                          uint32_t colour, const uint8_t* intensityTable) {
+    if (!intensityTable) return;
+    line_walk::Walk<Sse2Pixels, LINE_GRADIENT>(frame, x1, y1, x2, y2, colour, intensityTable);
+}
