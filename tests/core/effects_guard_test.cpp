@@ -110,7 +110,7 @@ namespace {
 enum InputKind { SILENT, LOUDEST, LOWEST, RANDOM, KIND_COUNT };
 
 void FillInputs(Rng& r, InputKind kind, int8_t* wave, uint8_t* levels) {
-    for (int i = 0; i < 1152; ++i) {
+    for (int i = 0; i < AUDIO_BLOCK_CHANNELS * AUDIO_BLOCK_LENGTH; ++i) {
         switch (kind) {
         case SILENT: wave[i] = 0; levels[i] = 0; break;
         case LOUDEST: wave[i] = 127; levels[i] = 255; break;
@@ -135,8 +135,8 @@ void RandomTip(Rng& r, int32_t tip[2], int32_t w, int32_t h) {
 TEST(EffectsGuard, LayersStayInsideTheFrame) {
     Rng r(2);
     Checksum sum;
-    int8_t wave[1152];
-    uint8_t levels[1152];
+    int8_t wave[AUDIO_BLOCK_CHANNELS * AUDIO_BLOCK_LENGTH];
+    uint8_t levels[AUDIO_BLOCK_CHANNELS * AUDIO_BLOCK_LENGTH];
     const int32_t complexities[] = {1, 2, 3, 4, 5, 0, -1, 72, 73, INT32_MAX, INT32_MIN};
     const int32_t modes[] = {0, 1, 2, -1};
     for (const FrameSize& size : Sizes) {

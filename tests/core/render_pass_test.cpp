@@ -15,7 +15,7 @@ struct Pass {
     RenderState state = InitialRenderState();
     VisSettings settings = DefaultSettings();
     std::vector<uint8_t> spectrum = std::vector<uint8_t>(PEAK_LEVEL_COUNT, 0);
-    std::vector<int8_t> waveform = std::vector<int8_t>(2 * 576, 0);
+    std::vector<int8_t> waveform = std::vector<int8_t>(AUDIO_BLOCK_CHANNELS * AUDIO_BLOCK_LENGTH, 0);
     GuardedFrame frame;
     LayerContext context{};
 
@@ -169,9 +169,9 @@ namespace {
 // Moving audio and a distinct colour pair per layer, so that a layer drawn
 // from the wrong data, in the wrong colours or with the wrong state shows.
 void Liven(Pass& p) {
-    for (int i = 0; i < 2 * 576; ++i) {
+    for (int i = 0; i < AUDIO_BLOCK_CHANNELS * AUDIO_BLOCK_LENGTH; ++i) {
         p.waveform[i] = static_cast<int8_t>(((i * 37) % 200) - 100);
-        p.spectrum[i] = static_cast<uint8_t>(255 - (i % 576) * 255 / 575);
+        p.spectrum[i] = static_cast<uint8_t>(255 - (i % AUDIO_BLOCK_LENGTH) * 255 / (AUDIO_BLOCK_LENGTH - 1));
     }
     for (int pair = 0; pair < COLOR_PAIR_COUNT; ++pair) {
         p.settings.Osc_Colors[pair][0] = 0x00204080 + pair * 0x00030507;
