@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "effects/column_bars.h"
 #include "effects/layers.h"
 #include "effects/pixel_runs.h"
 #include "effects/primitives.h"
@@ -107,6 +108,39 @@ TEST(PrimitivePaths, LinesAndTrianglesAreTheSameOnEveryPath) {
                 if (!SimdPathAvailable(path)) continue;
                 ASSERT_EQ(DrawPrimitives(path, s.w, s.h, seed), want)
                     << SimdPathName(path) << " " << s.w << "x" << s.h << " seed " << seed;
+            }
+        }
+    }
+}
+
+TEST(ColumnLines, EveryPathDrawsWhatDrawLineDrawsColumnByColumn) {
+    PathChoice restore;
+    std::mt19937 r(25);
+    struct Size { int32_t w, h, pitch; };
+    for (const Size s : {Size{1, 1, 1}, Size{3, 2, 5}, Size{9, 30, 9}, Size{275, 116, 276}, Size{700, 40, 703}}) {
+        for (int round = 0; round < 10; ++round) {
+            const int32_t count = int32_t(r() % uint32_t(s.w + 20)) + (round == 0 ? 2 * COLUMN_BATCH : 0);
+            const int32_t firstX = int32_t(r() % 21) - 10;
+            std::vector<int32_t> from(count), to(count);
+            for (int32_t i = 0; i < count; ++i) {
+                from[i] = PathCoordinate(r, s.h);
+                to[i] = r() % 8 ? int32_t(r() % uint32_t(s.h + 6)) - 3 : PathCoordinate(r, s.h);
+            }
+            const uint32_t colour = RandomColour(r), seed = r();
+            GuardedFrame want(s.w, s.h, s.pitch);
+            want.fillNoise(seed);
+            SetSimdPath(SIMD_SCALAR);
+            for (int32_t i = 0; i < count; ++i)
+                DrawLine(FrameView{want.pixels(), s.pitch, s.w, s.h}, firstX + i, from[i], firstX + i, to[i], colour);
+            for (SimdPath path : {SIMD_SCALAR, SIMD_SSE2, SIMD_AVX2}) {
+                if (!SimdPathAvailable(path)) continue;
+                SetSimdPath(path);
+                GuardedFrame got(s.w, s.h, s.pitch);
+                got.fillNoise(seed);
+                DrawColumnLines(FrameView{got.pixels(), s.pitch, s.w, s.h}, firstX, from.data(), to.data(),
+                                count, colour);
+                ASSERT_EQ(got.words, want.words)
+                    << SimdPathName(path) << " " << s.w << "x" << s.h << " round " << round;
             }
         }
     }
