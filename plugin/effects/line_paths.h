@@ -5,14 +5,12 @@
 
 #include "render/frame_view.h"
 
-void DrawLineScalar(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour);
-void DrawThickLineScalar(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                         uint32_t colour);
-void DrawGradientLineScalar(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                            uint32_t colour, const uint8_t* intensityTable);
+struct LinePath {
+    void (*line)(FrameView, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour);
+    void (*thickLine)(FrameView, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour);
+    void (*gradientLine)(FrameView, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour,
+                         const uint8_t* intensityTable);
+};
 
-void DrawLineSse2(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour);
-void DrawThickLineSse2(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                       uint32_t colour);
-void DrawGradientLineSse2(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                          uint32_t colour, const uint8_t* intensityTable);
+const LinePath& ScalarLines();
+const LinePath& Sse2Lines();

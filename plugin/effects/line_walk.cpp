@@ -16,40 +16,25 @@ struct ScalarPixels {
     }
 };
 
-using line_walk::LINE_GRADIENT;
-using line_walk::LINE_PLAIN;
-using line_walk::LINE_THICK;
+const LinePath& ActiveLines() { return ActiveSimdPath() == SIMD_SCALAR ? ScalarLines() : Sse2Lines(); }
 
 }  // namespace
 
-void DrawLineScalar(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
-    line_walk::Walk<ScalarPixels, LINE_PLAIN>(frame, x1, y1, x2, y2, colour, nullptr);
-}
-
-void DrawThickLineScalar(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                         uint32_t colour) {
-    line_walk::Walk<ScalarPixels, LINE_THICK>(frame, x1, y1, x2, y2, colour, nullptr);
-}
-
-void DrawGradientLineScalar(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                            uint32_t colour, const uint8_t* intensityTable) {
-    if (!intensityTable) return;
-    line_walk::Walk<ScalarPixels, LINE_GRADIENT>(frame, x1, y1, x2, y2, colour, intensityTable);
+const LinePath& ScalarLines() {
+    static constexpr LinePath lines = line_walk::MakeLinePath<ScalarPixels>();
+    return lines;
 }
 
 void DrawLine(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
-    if (ActiveSimdPath() == SIMD_SCALAR) DrawLineScalar(frame, x1, y1, x2, y2, colour);
-    else DrawLineSse2(frame, x1, y1, x2, y2, colour);
+    ActiveLines().line(frame, x1, y1, x2, y2, colour);
 }
 
 void DrawThickLine(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                    uint32_t colour) {
-    if (ActiveSimdPath() == SIMD_SCALAR) DrawThickLineScalar(frame, x1, y1, x2, y2, colour);
-    else DrawThickLineSse2(frame, x1, y1, x2, y2, colour);
+    ActiveLines().thickLine(frame, x1, y1, x2, y2, colour);
 }
 
 void DrawGradientLine(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                       uint32_t colour, const uint8_t* intensityTable) {
-    if (ActiveSimdPath() == SIMD_SCALAR) DrawGradientLineScalar(frame, x1, y1, x2, y2, colour, intensityTable);
-    else DrawGradientLineSse2(frame, x1, y1, x2, y2, colour, intensityTable);
+    ActiveLines().gradientLine(frame, x1, y1, x2, y2, colour, intensityTable);
 }

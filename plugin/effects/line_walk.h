@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "effects/gradient_steps.h"
+#include "effects/line_paths.h"
 #include "effects/pixel_ops.h"
 #include "render/frame_view.h"
 
@@ -192,6 +193,23 @@ void Walk(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint3
         WalkMajorBoth<Px, K, int32_t>(pen, x1, y1, x2, y2, width, height);
     else
         WalkMajorBoth<Px, K, int64_t>(pen, x1, y1, x2, y2, width, height);
+}
+
+template <class Px, LineKind K>
+void WalkUntabled(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
+    Walk<Px, K>(frame, x1, y1, x2, y2, colour, nullptr);
+}
+
+template <class Px>
+void WalkGradient(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour,
+                  const uint8_t* table) {
+    if (table) Walk<Px, LINE_GRADIENT>(frame, x1, y1, x2, y2, colour, table);
+}
+
+// The three lines of one path.
+template <class Px>
+constexpr LinePath MakeLinePath() {
+    return LinePath{WalkUntabled<Px, LINE_PLAIN>, WalkUntabled<Px, LINE_THICK>, WalkGradient<Px>};
 }
 
 }  // namespace line_walk

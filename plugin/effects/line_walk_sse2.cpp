@@ -18,23 +18,9 @@ struct Sse2Pixels {
     }
 };
 
-using line_walk::LINE_GRADIENT;
-using line_walk::LINE_PLAIN;
-using line_walk::LINE_THICK;
-
 }  // namespace
 
-void DrawLineSse2(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
-    line_walk::Walk<Sse2Pixels, LINE_PLAIN>(frame, x1, y1, x2, y2, colour, nullptr);
-}
-
-void DrawThickLineSse2(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                       uint32_t colour) {
-    line_walk::Walk<Sse2Pixels, LINE_THICK>(frame, x1, y1, x2, y2, colour, nullptr);
-}
-
-void DrawGradientLineSse2(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                          uint32_t colour, const uint8_t* intensityTable) {
-    if (!intensityTable) return;
-    line_walk::Walk<Sse2Pixels, LINE_GRADIENT>(frame, x1, y1, x2, y2, colour, intensityTable);
+const LinePath& Sse2Lines() {
+    static constexpr LinePath lines = line_walk::MakeLinePath<Sse2Pixels>();
+    return lines;
 }
