@@ -46,7 +46,3 @@ int64_t ScaleRoundingUp(int64_t value, int64_t num, int64_t den);
 
 // The settings the options ask for: defaults, the preset, the --set lines.
 bool ResolveSettings(const RenderOptions& options, VisSettings& settings, std::string& error);
-
-// The whole job. Returns the exit status; error messages go to stderr as
-// one line each.
-int RunRender(const RenderOptions& options);
