@@ -26,15 +26,6 @@ namespace {
 
 int32_t Channel(uint32_t p, int c) { return static_cast<int32_t>((p >> (8 * c)) & 0xFF); }
 
-// A lane's guess for the pixel before it starts: the kernel sums there
-// weigh about seven times a typical neighbour.
-int16_t GuessLeft(const int16_t* sums, int32_t position, int c) {
-    const int32_t forced = BlurSpeculationControl().guess;
-    if (forced >= 0) return static_cast<int16_t>(forced & 0xFF);
-    const int32_t v = (sums[4 * position + c] * 9) >> 6;
-    return static_cast<int16_t>(v > 255 ? 255 : v);
-}
-
 // Where a lane's guess had not died out by its segment's start, work the
 // pixels again from the true left neighbour until one agrees with what the
 // lane wrote: from there on the lane's chain is the true one.
@@ -42,6 +33,9 @@ void RepairSeams(const BlurChunk& ch, const FadeRule& rule, int32_t lanes) {
     for (int32_t k = 1; k < lanes; ++k) {
         const int32_t begin = ch.warmup + k * ch.span;
         if (begin >= ch.n) break;
+        // The lane before ended where this one's warm-up ended. Had a repair
+        // changed that pixel, it went on into this lane until they agreed.
+        if (!((ch.seamMismatch >> (2 * k)) & 1)) continue;
         int32_t left[3];
         bool agree = true;
         for (int c = 0; c < 3; ++c) {
@@ -72,6 +66,7 @@ void BlurMiddleRows(const RenderState& state, FrameView view, int32_t lanes) {
     const FadeRule& rule = state.fadeRule;
     ch.step8 = static_cast<int16_t>((rule.step > 255 ? 255 : rule.step) * 8);
     for (int c = 0; c < 3; ++c) ch.top[c] = static_cast<int16_t>(rule.background[c] * 8 + 7);
+    ch.guess = BlurSpeculationControl().guess;
     int32_t warmup = BlurSpeculationControl().warmup;
     warmup = warmup < 0 ? 0 : warmup > BLUR_MAX_WARMUP ? BLUR_MAX_WARMUP : warmup & ~1;
     ch.warmup = warmup;
@@ -93,11 +88,7 @@ void BlurMiddleRows(const RenderState& state, FrameView view, int32_t lanes) {
             else BlurSumsSse2(ch);
             // The word before the chunk is the true left neighbour of lane 0:
             // padding, the previous row's last pixel or the previous chunk's.
-            for (int c = 0; c < 3; ++c) {
-                ch.start[c][0] = static_cast<int16_t>(Channel(ch.row[-1], c));
-                for (int32_t k = 1; k < lanes; ++k)
-                    ch.start[c][k] = GuessLeft(sums, k * ch.span - 1, c);
-            }
+            for (int c = 0; c < 3; ++c) ch.left[c] = static_cast<int16_t>(Channel(ch.row[-1], c));
             if (lanes == 16) BlurLanesAvx2(ch);
             else BlurLanesSse2(ch);
             RepairSeams(ch, rule, lanes);

@@ -48,14 +48,19 @@ struct BlurChunk {
     uint32_t* out;   // BLUR_SCRATCH results, byte 3 zero
     int16_t step8;   // 8s, s clamped to 255
     int16_t top[3];  // 8a + 7 per channel
-    int16_t start[3][BLUR_MAX_LANES];  // each lane's left neighbour going in
-    int16_t seam[3][BLUR_MAX_LANES];   // each lane's value after its warm-up
+    int16_t left[3];  // lane 0's left neighbour, the true one
+    int32_t guess;    // the other lanes' left neighbour, or -1: guess from the sums
+    int16_t seam[3][BLUR_MAX_LANES];  // each lane's value after its warm-up
+    // Bit 2k set: lane k's value after its warm-up is not what lane k - 1
+    // ended on.
+    uint32_t seamMismatch;
 };
 
 // Lane k starts at pixel k * span; lane 0 owns [0, warmup + span), lane
 // k > 0 owns [warmup + k * span, warmup + (k + 1) * span).
-// The path fills sums for [0, n); then, from start, runs the lanes, records
-// seam and writes the chunk's pixels (byte 3 kept).
+// The path fills sums for [0, n); then runs the lanes, records seam and
+// seamMismatch and writes the chunk's pixels (byte 3 kept). A lane's usual
+// guess is its first kernel sum over seven, about its neighbour's value.
 void BlurSumsSse2(BlurChunk& chunk);
 void BlurLanesSse2(BlurChunk& chunk);  // 8 lanes
 void BlurSumsAvx2(BlurChunk& chunk);
