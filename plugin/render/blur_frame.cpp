@@ -40,8 +40,6 @@ Blurrer TableBlurrer(const RenderState& state) {
     return Blurrer{state.FadeTable, state.FadeTable + 256, state.FadeTable + 512, 0, 0, 0};
 }
 
-}  // namespace
-
 // Top row. Right and lower neighbours are still the old frame's. The word
 // after the row's end is padding or the next row's first pixel: both lie
 // inside the frame.
@@ -77,6 +75,8 @@ void BlurBottomRow(const RenderState& state, FrameView view) {
     const uint32_t c = row[x], u = up[x];
     row[x] = k.apply(c, 2 * BlueRed(c) + BlueRed(u), 2 * Green(c) + Green(u), 2, 1);
 }
+
+}  // namespace
 
 void BlurFrameScalar(const RenderState& state, FrameView view) {
     if (!FrameHasPixels(view)) return;

@@ -22,20 +22,20 @@ inline __m256i LanePair(const int16_t* sums, intptr_t lane, int k) {
 }
 
 // median(T - 8s, 8a + 7, T + 8s) >> 3 with T = sum + left.
-inline __m256i Chain(__m256i sum, __m256i left, __m256i top, __m256i step, __m256i minusStep) {
+inline __m256i Chain(__m256i sum, __m256i left, __m256i top, __m256i step, __m256i minusStep, __m128i shift) {
     const __m256i t = _mm256_add_epi16(sum, left);
     const __m256i e =
         _mm256_min_epi16(_mm256_max_epi16(_mm256_sub_epi16(top, t), minusStep), step);
-    return _mm256_srli_epi16(_mm256_add_epi16(t, e), 3);
+    return _mm256_srl_epi16(_mm256_add_epi16(t, e), shift);
 }
 
 // A lane's left neighbour going in: lane 0's is known.
-inline __m256i Guess(__m256i sums, int16_t left0, int32_t forced) {
+inline __m256i Guess(__m256i sums, int16_t left0, int32_t forced, __m256i scale) {
     const __m256i guess =
         forced >= 0
             ? _mm256_set1_epi16(static_cast<int16_t>(forced & 0xFF))
             : _mm256_min_epi16(
-                  _mm256_srli_epi16(_mm256_mullo_epi16(sums, _mm256_set1_epi16(9)), 6),
+                  _mm256_srli_epi16(_mm256_mullo_epi16(sums, scale), 6),
                   _mm256_set1_epi16(255));
     const __m256i first = _mm256_setr_epi16(-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     return _mm256_or_si256(_mm256_andnot_si256(first, guess),
@@ -74,14 +74,15 @@ void BlurSumsAvx2(BlurChunk& ch) {
     const uint32_t* const up = ch.up;
     const uint32_t* const down = ch.down;
     int16_t* const sums = ch.sums;
-    const int32_t n = ch.n;
+    const int32_t n = ch.sumsEnd;
+    const __m128i centre = _mm_cvtsi32_si128(ch.centreShift);
     int32_t x = 0;
     for (; x + 4 <= n; x += 4) {
         const __m256i c = _mm256_cvtepu8_epi16(Load128(row + x));
         const __m256i r = _mm256_cvtepu8_epi16(Load128(row + x + 1));
         const __m256i u = _mm256_cvtepu8_epi16(Load128(up + x));
         const __m256i d = _mm256_cvtepu8_epi16(Load128(down + x));
-        const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(_mm256_slli_epi16(c, 2), r),
+        const __m256i sum = _mm256_add_epi16(_mm256_add_epi16(_mm256_sll_epi16(c, centre), r),
                                              _mm256_add_epi16(u, d));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + 4 * x), sum);
     }
@@ -94,6 +95,9 @@ void BlurLanesAvx2(BlurChunk& ch) {
     uint32_t* const outs = ch.out;
     const int16_t* const sumsAt = ch.sums;
     const int32_t n = ch.n;
+    const __m128i shift = _mm_cvtsi32_si128(ch.shift);
+    // The other terms weigh seven (three in the edge rows): 9/64, 21/64.
+    const __m256i scale = _mm256_set1_epi16(ch.shift == 3 ? 9 : 21);
     const __m256i step = _mm256_set1_epi16(ch.step8), minusStep = _mm256_set1_epi16(-ch.step8);
     const __m256i topB = _mm256_set1_epi16(ch.top[0]), topG = _mm256_set1_epi16(ch.top[1]),
                   topR = _mm256_set1_epi16(ch.top[2]);
@@ -121,22 +125,22 @@ void BlurLanesAvx2(BlurChunk& ch) {
         const __m256i second[3] = {_mm256_unpacklo_epi64(u2, u6), _mm256_unpackhi_epi64(u2, u6),
                                    _mm256_unpacklo_epi64(u3, u7)};
         if (pos == 0) {
-            leftB = Guess(first[0], ch.left[0], ch.guess);
-            leftG = Guess(first[1], ch.left[1], ch.guess);
-            leftR = Guess(first[2], ch.left[2], ch.guess);
+            leftB = Guess(first[0], ch.left[0], ch.guess, scale);
+            leftG = Guess(first[1], ch.left[1], ch.guess, scale);
+            leftR = Guess(first[2], ch.left[2], ch.guess, scale);
         }
         if (pos == warmup) {
             seamB = leftB;
             seamG = leftG;
             seamR = leftR;
         }
-        leftB = Chain(first[0], leftB, topB, step, minusStep);
-        leftG = Chain(first[1], leftG, topG, step, minusStep);
-        leftR = Chain(first[2], leftR, topR, step, minusStep);
+        leftB = Chain(first[0], leftB, topB, step, minusStep, shift);
+        leftG = Chain(first[1], leftG, topG, step, minusStep, shift);
+        leftR = Chain(first[2], leftR, topR, step, minusStep, shift);
         const __m256i a[3] = {leftB, leftG, leftR};
-        leftB = Chain(second[0], leftB, topB, step, minusStep);
-        leftG = Chain(second[1], leftG, topG, step, minusStep);
-        leftR = Chain(second[2], leftR, topR, step, minusStep);
+        leftB = Chain(second[0], leftB, topB, step, minusStep, shift);
+        leftG = Chain(second[1], leftG, topG, step, minusStep, shift);
+        leftR = Chain(second[2], leftR, topR, step, minusStep, shift);
         const __m256i b[3] = {leftB, leftG, leftR};
         __m256i aLow, aHigh, bLow, bHigh;
         Pixels(a, aLow, aHigh);

@@ -13,17 +13,17 @@ inline void StoreHigh(uint32_t* p, __m128i v) {
 
 // One pixel of one lane's chain: median(T - 8s, 8a + 7, T + 8s) >> 3 with
 // T = sum + left, as T + clamp(8a + 7 - T, -8s, 8s).
-inline __m128i Chain(__m128i sum, __m128i left, __m128i top, __m128i step, __m128i minusStep) {
+inline __m128i Chain(__m128i sum, __m128i left, __m128i top, __m128i step, __m128i minusStep, __m128i shift) {
     const __m128i t = _mm_add_epi16(sum, left);
     const __m128i e = _mm_min_epi16(_mm_max_epi16(_mm_sub_epi16(top, t), minusStep), step);
-    return _mm_srli_epi16(_mm_add_epi16(t, e), 3);
+    return _mm_srl_epi16(_mm_add_epi16(t, e), shift);
 }
 
 // A lane's left neighbour going in: lane 0's is known.
-inline __m128i Guess(__m128i sums, int16_t left0, int32_t forced) {
+inline __m128i Guess(__m128i sums, int16_t left0, int32_t forced, __m128i scale) {
     const __m128i guess =
         forced >= 0 ? _mm_set1_epi16(static_cast<int16_t>(forced & 0xFF))
-                    : _mm_min_epi16(_mm_srli_epi16(_mm_mullo_epi16(sums, _mm_set1_epi16(9)), 6),
+                    : _mm_min_epi16(_mm_srli_epi16(_mm_mullo_epi16(sums, scale), 6),
                                     _mm_set1_epi16(255));
     return _mm_insert_epi16(guess, left0, 0);
 }
@@ -51,17 +51,18 @@ void BlurSumsSse2(BlurChunk& ch) {
     const uint32_t* const up = ch.up;
     const uint32_t* const down = ch.down;
     int16_t* const sums = ch.sums;
-    const int32_t n = ch.n;
+    const int32_t n = ch.sumsEnd;
+    const __m128i centre = _mm_cvtsi32_si128(ch.centreShift);
     const __m128i zero = _mm_setzero_si128();
     int32_t x = 0;
     for (; x + 4 <= n; x += 4) {
         const __m128i c = Load(row + x), r = Load(row + x + 1);
         const __m128i u = Load(up + x), d = Load(down + x);
         const __m128i lo = _mm_add_epi16(
-            _mm_add_epi16(_mm_slli_epi16(_mm_unpacklo_epi8(c, zero), 2), _mm_unpacklo_epi8(r, zero)),
+            _mm_add_epi16(_mm_sll_epi16(_mm_unpacklo_epi8(c, zero), centre), _mm_unpacklo_epi8(r, zero)),
             _mm_add_epi16(_mm_unpacklo_epi8(u, zero), _mm_unpacklo_epi8(d, zero)));
         const __m128i hi = _mm_add_epi16(
-            _mm_add_epi16(_mm_slli_epi16(_mm_unpackhi_epi8(c, zero), 2), _mm_unpackhi_epi8(r, zero)),
+            _mm_add_epi16(_mm_sll_epi16(_mm_unpackhi_epi8(c, zero), centre), _mm_unpackhi_epi8(r, zero)),
             _mm_add_epi16(_mm_unpackhi_epi8(u, zero), _mm_unpackhi_epi8(d, zero)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + 4 * x), lo);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + 4 * x + 8), hi);
@@ -74,6 +75,9 @@ void BlurLanesSse2(BlurChunk& ch) {
     uint32_t* const outs = ch.out;
     const int16_t* const sumsAt = ch.sums;
     const int32_t n = ch.n;
+    const __m128i shift = _mm_cvtsi32_si128(ch.shift);
+    // The other terms weigh seven (three in the edge rows): 9/64, 21/64.
+    const __m128i scale = _mm_set1_epi16(ch.shift == 3 ? 9 : 21);
     const __m128i step = _mm_set1_epi16(ch.step8), minusStep = _mm_set1_epi16(-ch.step8);
     const __m128i topB = _mm_set1_epi16(ch.top[0]), topG = _mm_set1_epi16(ch.top[1]),
                   topR = _mm_set1_epi16(ch.top[2]);
@@ -103,22 +107,22 @@ void BlurLanesSse2(BlurChunk& ch) {
         const __m128i second[3] = {_mm_unpacklo_epi64(u2, u6), _mm_unpackhi_epi64(u2, u6),
                                    _mm_unpacklo_epi64(u3, u7)};
         if (pos == 0) {
-            leftB = Guess(first[0], ch.left[0], ch.guess);
-            leftG = Guess(first[1], ch.left[1], ch.guess);
-            leftR = Guess(first[2], ch.left[2], ch.guess);
+            leftB = Guess(first[0], ch.left[0], ch.guess, scale);
+            leftG = Guess(first[1], ch.left[1], ch.guess, scale);
+            leftR = Guess(first[2], ch.left[2], ch.guess, scale);
         }
         if (pos == warmup) {
             seamB = leftB;
             seamG = leftG;
             seamR = leftR;
         }
-        leftB = Chain(first[0], leftB, topB, step, minusStep);
-        leftG = Chain(first[1], leftG, topG, step, minusStep);
-        leftR = Chain(first[2], leftR, topR, step, minusStep);
+        leftB = Chain(first[0], leftB, topB, step, minusStep, shift);
+        leftG = Chain(first[1], leftG, topG, step, minusStep, shift);
+        leftR = Chain(first[2], leftR, topR, step, minusStep, shift);
         const __m128i a[3] = {leftB, leftG, leftR};
-        leftB = Chain(second[0], leftB, topB, step, minusStep);
-        leftG = Chain(second[1], leftG, topG, step, minusStep);
-        leftR = Chain(second[2], leftR, topR, step, minusStep);
+        leftB = Chain(second[0], leftB, topB, step, minusStep, shift);
+        leftG = Chain(second[1], leftG, topG, step, minusStep, shift);
+        leftR = Chain(second[2], leftR, topR, step, minusStep, shift);
         const __m128i b[3] = {leftB, leftG, leftR};
         __m128i aLow, aHigh, bLow, bHigh;
         Pixels(a, aLow, aHigh);

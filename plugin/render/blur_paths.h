@@ -1,8 +1,8 @@
 // The blur's pieces shared by the plain code and the lane paths.
 //
-// The lane paths blur the middle rows one at a time, a chunk of a row at a
-// time. Every term but the left neighbour is summed first (the row above is
-// done, the rest is still the old frame), so what stays serial is the left
+// The lane paths blur the rows one at a time, a chunk of a row at a time.
+// Every term but the left neighbour is summed first (the row above is done,
+// the rest is still the old frame), so what stays serial is the left
 // neighbour chain. The chunk is cut into one segment per 16-bit lane and all
 // segments run at once. Every lane but the first starts a few pixels before
 // its segment from a guessed left neighbour; a wrong guess loses seven
@@ -36,7 +36,9 @@ inline int32_t FoldedFade(int32_t sum, int32_t shift, int32_t step, int32_t back
     return (sum - s > high ? sum - s : high) >> shift;
 }
 
-// One chunk of a middle row, between the driver and a lane path.
+// One chunk of a row, between the driver and a lane path. The top and
+// bottom rows' kernels of weight 4 run in the lanes as well, with a row of
+// zeros for the missing neighbour.
 struct BlurChunk {
     uint32_t* row;  // the chunk's first pixel
     const uint32_t* up;
@@ -44,10 +46,13 @@ struct BlurChunk {
     int32_t n;       // pixels in the chunk
     int32_t span;    // pixels per lane segment, even
     int32_t warmup;  // guessed pixels before each segment, even
-    int16_t* sums;   // BLUR_SCRATCH x 4: 4c + up + down + right, blue green red byte 3
+    int32_t sumsEnd;      // sums are made for [0, sumsEnd); the driver does the rest
+    int32_t centreShift;  // the pixel's own weight, 1 << centreShift
+    int32_t shift;        // 3: a kernel of weight 8, 2: of weight 4
+    int16_t* sums;   // BLUR_SCRATCH x 4: c * weight + up + down + right, blue green red byte 3
     uint32_t* out;   // BLUR_SCRATCH results, byte 3 zero
-    int16_t step8;   // 8s, s clamped to 255
-    int16_t top[3];  // 8a + 7 per channel
+    int16_t step8;   // s << shift, s clamped to 255
+    int16_t top[3];  // (a << shift) + (1 << shift) - 1 per channel
     int16_t left[3];  // lane 0's left neighbour, the true one
     int32_t guess;    // the other lanes' left neighbour, or -1: guess from the sums
     int16_t seam[3][BLUR_MAX_LANES];  // each lane's value after its warm-up
@@ -60,7 +65,8 @@ struct BlurChunk {
 // k > 0 owns [warmup + k * span, warmup + (k + 1) * span).
 // The path fills sums for [0, n); then runs the lanes, records seam and
 // seamMismatch and writes the chunk's pixels (byte 3 kept). A lane's usual
-// guess is its first kernel sum over seven, about its neighbour's value.
+// guess is its first kernel sum over the weight of the other terms, about
+// its neighbour's value.
 void BlurSumsSse2(BlurChunk& chunk);
 void BlurLanesSse2(BlurChunk& chunk);  // 8 lanes
 void BlurSumsAvx2(BlurChunk& chunk);
@@ -72,9 +78,6 @@ void BlurLanesAvx2(BlurChunk& chunk);  // 16 lanes
 // The lane paths' driver: the whole frame, the table following its rule.
 void BlurFrameLanes(const RenderState& state, FrameView frame, int32_t lanes);
 
-// The plain top and bottom rows, which the lane paths share.
-void BlurTopRow(const RenderState& state, FrameView frame);
-void BlurBottomRow(const RenderState& state, FrameView frame);
 void BlurFrameScalar(const RenderState& state, FrameView frame);
 
 // For tests: how far before its segment each lane starts, and a forced

@@ -122,13 +122,14 @@ TEST(BlurLanes, MatchPlainCodeOnSmallFrames) {
     }
 }
 
-// The users' sizes, and rows longer than one chunk.
+// The users' sizes, rows longer than one chunk and tall single columns.
 TEST(BlurLanes, MatchPlainCodeAtUsersSizes) {
     PathRestorer restore;
     const Shape shapes[] = {
         {81, 24, 81},    {81, 24, 84},    {275, 116, 276}, {275, 116, 275}, {550, 232, 552},
         {550, 232, 550}, {640, 480, 640}, {800, 600, 800}, {1024, 768, 1024}, {1024, 9, 1030},
-        {1025, 5, 1025}, {1500, 6, 1500}, {2100, 4, 2104},
+        {1025, 5, 1025}, {1500, 6, 1500}, {2100, 4, 2104}, {1, 300, 1},    {1, 300, 2},
+        {2, 200, 2},
     };
     uint32_t seed = 23;
     for (const Shape& sh : shapes) {
