@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "faded_state.h"
 #include "guarded_frame.h"
 #include "render/blur_paths.h"
 #include "render/post_process.h"
@@ -31,17 +32,6 @@ struct PathRestorer {
 uint32_t Next(uint32_t& seed) {
     seed = seed * 1664525u + 1013904223u;
     return seed ^ (seed >> 15);
-}
-
-RenderState Built(int32_t width, int32_t height, int32_t background, int32_t step) {
-    RenderState s = InitialRenderState();
-    s.FrameWidth = width;
-    s.FrameHeight = height;
-    VisSettings v = DefaultSettings();
-    v.Osc_BG = background;
-    v.Osc_Fadeout = step;
-    BuildFadeTable(s, v);
-    return s;
 }
 
 struct Shape {
@@ -93,7 +83,7 @@ TEST(BlurLanes, FoldedFadeIsTheTable) {
     for (int32_t step : steps) {
         const int32_t bg[3] = {static_cast<int32_t>(Next(seed) & 0xFF), step % 2 ? 0 : 255,
                                static_cast<int32_t>(step & 0xFF)};
-        const RenderState s = Built(1, 1, (bg[0] << 16) | (bg[1] << 8) | bg[2], step);
+        const RenderState s = FadedState(1, 1, (bg[0] << 16) | (bg[1] << 8) | bg[2], step);
         for (int c = 0; c < 3; ++c) {
             for (int32_t shift : {2, 3}) {
                 for (int32_t sum = 0; sum < (256 << shift); ++sum) {
@@ -114,7 +104,7 @@ TEST(BlurLanes, MatchPlainCodeOnSmallFrames) {
     for (int32_t height : {2, 3, 4, 7, 18}) {
         for (int32_t width = 1; width <= 80; ++width) {
             for (int32_t padding : {0, 3}) {
-                const RenderState s = Built(width, height, static_cast<int32_t>(Next(seed) & 0xFFFFFF),
+                const RenderState s = FadedState(width, height, static_cast<int32_t>(Next(seed) & 0xFFFFFF),
                                             static_cast<int32_t>(Next(seed) % 40));
                 ExpectLanesMatch(s, {width, height, width + padding}, Next(seed));
             }
@@ -135,7 +125,7 @@ TEST(BlurLanes, MatchPlainCodeAtUsersSizes) {
     for (const Shape& sh : shapes) {
         for (int32_t step : {0, 3, 32}) {
             const RenderState s =
-                Built(sh.width, sh.height, static_cast<int32_t>(Next(seed) & 0xFFFFFF), step);
+                FadedState(sh.width, sh.height, static_cast<int32_t>(Next(seed) & 0xFFFFFF), step);
             ExpectLanesMatch(s, sh, Next(seed));
         }
     }
@@ -149,19 +139,19 @@ TEST(BlurLanes, MatchPlainCodeAtEveryStep) {
     for (int32_t step = 0; step < 128; ++step) {
         for (const Shape& sh : {Shape{97, 9, 97}, Shape{61, 5, 64}}) {
             const RenderState s =
-                Built(sh.width, sh.height, static_cast<int32_t>(Next(seed) & 0xFFFFFF), step);
+                FadedState(sh.width, sh.height, static_cast<int32_t>(Next(seed) & 0xFFFFFF), step);
             ExpectLanesMatch(s, sh, Next(seed));
         }
     }
     for (int32_t step : {128, 255, 256, 4000})
-        ExpectLanesMatch(Built(70, 6, 0x00336699, step), {70, 6, 70}, Next(seed));
+        ExpectLanesMatch(FadedState(70, 6, 0x00336699, step), {70, 6, 70}, Next(seed));
 }
 
 // A table written by anything but its builder, or never built, is looked up.
 TEST(BlurLanes, TablesOffTheRuleAreLookedUp) {
     PathRestorer restore;
     uint32_t seed = 41;
-    RenderState edited = Built(90, 7, 0x00102030, 8);
+    RenderState edited = FadedState(90, 7, 0x00102030, 8);
     for (int i = 0; i < FADE_TABLE_SIZE; i += 7) edited.FadeTable[i] = static_cast<uint8_t>(Next(seed));
     ASSERT_FALSE(FadeTableFollowsRule(edited));
     RenderState unbuilt = InitialRenderState();
@@ -187,7 +177,7 @@ TEST(BlurLanes, WrongGuessesAreRepaired) {
             BlurSpeculationControl().repaired = 0;
             for (const Shape& sh : shapes) {
                 for (int32_t step : {0, 1, 8}) {
-                    const RenderState s = Built(sh.width, sh.height,
+                    const RenderState s = FadedState(sh.width, sh.height,
                                                 static_cast<int32_t>(Next(seed) & 0xFFFFFF), step);
                     ExpectLanesMatch(s, sh, Next(seed));
                 }
