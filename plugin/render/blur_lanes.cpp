@@ -3,19 +3,8 @@
 #include "render/blur_paths.h"
 
 BlurSpeculation& BlurSpeculationControl() {
-    static BlurSpeculation control = {4, -1, 0};
+    static BlurSpeculation control = {2, -1, 0};
     return control;
-}
-
-void BlurSumsPlain(BlurChunk& ch, int32_t x) {
-    for (; x < ch.sumsEnd; ++x) {
-        for (int c = 0; c < 4; ++c) {
-            const int s = 8 * c;
-            ch.sums[4 * x + c] = static_cast<int16_t>(
-                (((ch.row[x] >> s) & 0xFF) << ch.centreShift) + ((ch.row[x + 1] >> s) & 0xFF) +
-                ((ch.up[x] >> s) & 0xFF) + ((ch.down[x] >> s) & 0xFF));
-        }
-    }
 }
 
 void BlurMergePlain(BlurChunk& ch, int32_t x) {
@@ -29,13 +18,16 @@ int32_t Channel(uint32_t p, int c) { return static_cast<int32_t>((p >> (8 * c)) 
 // Where a lane's guess had not died out by its segment's start, work the
 // pixels again from the true left neighbour until one agrees with what the
 // lane wrote: from there on the lane's chain is the true one.
-void RepairSeams(const BlurChunk& ch, const FadeRule& rule, int32_t lanes) {
-    for (int32_t k = 1; k < lanes; ++k) {
+void RepairSeams(const BlurChunk& ch, const FadeRule& rule) {
+    // Only the lanes whose warm-up did not end where the lane before them
+    // ended, in order. Had a repair changed the pixel a lane started from,
+    // it went on into that lane until they agreed.
+    uint32_t flagged = ch.seamMismatch;
+    while (flagged) {
+        const int32_t k = __builtin_ctz(flagged) / 2;
+        flagged &= ~(3u << (2 * k));
         const int32_t begin = ch.warmup + k * ch.span;
         if (begin >= ch.n) break;
-        // The lane before ended where this one's warm-up ended. Had a repair
-        // changed that pixel, it went on into this lane until they agreed.
-        if (!((ch.seamMismatch >> (2 * k)) & 1)) continue;
         int32_t left[3];
         bool agree = true;
         for (int c = 0; c < 3; ++c) {
@@ -121,7 +113,7 @@ void BlurRowLanes(const RenderState& state, FrameView view, int32_t y, int32_t l
             ch.left[c] = kernel.top && x0 == 0 ? 0 : static_cast<int16_t>(Channel(ch.row[-1], c));
         if (lanes == 16) BlurLanesAvx2(ch);
         else BlurLanesSse2(ch);
-        RepairSeams(ch, rule, lanes);
+        RepairSeams(ch, rule);
     }
 }
 

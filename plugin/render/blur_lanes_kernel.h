@@ -52,8 +52,22 @@ struct BlurLanes {
         const __m128i centre = _mm_cvtsi32_si128(ch.centreShift);
         int32_t x = 0;
         for (; x + 4 <= n; x += 4) Ops::SumsStep(row + x, up + x, down + x, centre, sums + 4 * x);
+        if (x < n) {
+            // The last few pixels through copies, so nothing past what they
+            // read is touched: their words and the one after.
+            uint32_t c[5] = {}, u[4] = {}, d[4] = {};
+            int16_t tail[16];
+            const int32_t rest = n - x;
+            for (int32_t i = 0; i < rest; ++i) {
+                c[i] = row[x + i];
+                u[i] = up[x + i];
+                d[i] = down[x + i];
+            }
+            c[rest] = row[n];
+            Ops::SumsStep(c, u, d, centre, tail);
+            for (int32_t i = 0; i < 4 * rest; ++i) sums[4 * x + i] = tail[i];
+        }
         Ops::Finish();
-        BlurSumsPlain(ch, x);
     }
 
     static void Run(BlurChunk& ch) {

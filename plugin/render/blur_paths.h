@@ -70,8 +70,7 @@ struct BlurChunk {
 void BlurSumsSse2(BlurChunk& chunk);
 void BlurLanesSse2(BlurChunk& chunk);  // 8 lanes
 void BlurSumsAvx2(BlurChunk& chunk);
-// The plain ends of those: sums, and the results written, from pixel x on.
-void BlurSumsPlain(BlurChunk& chunk, int32_t x);
+// The plain end of those: the results written from pixel x on.
 void BlurMergePlain(BlurChunk& chunk, int32_t x);
 void BlurLanesAvx2(BlurChunk& chunk);  // 16 lanes
 
