@@ -189,3 +189,27 @@ TEST(BlurLanes, WrongGuessesAreRepaired) {
         }
     }
 }
+
+// Frames exactly width x height words on the heap, so the sanitizer build
+// faults on any read past the block: the top row's left neighbour, the
+// bottom row's last pixel and the lanes' tails must stay inside.
+TEST(BlurLanes, ReadNothingOutsideTheBlock) {
+    PathRestorer restore;
+    const struct { int32_t width, height; } shapes[] = {
+        {1, 2}, {2, 2}, {3, 2}, {4, 3}, {5, 2}, {7, 3}, {9, 4}, {17, 2}, {80, 3}, {81, 24}, {1030, 3},
+    };
+    uint32_t seed = 71;
+    for (const auto& sh : shapes) {
+        const RenderState s = FadedState(sh.width, sh.height, 0x00808080, 3);
+        std::vector<uint32_t> original(static_cast<size_t>(sh.width) * sh.height);
+        for (uint32_t& p : original) p = Next(seed);
+        std::vector<uint32_t> expected = original;
+        BlurFrameScalar(s, FrameView{expected.data(), sh.width, sh.width, sh.height});
+        for (SimdPath path : LanePaths()) {
+            SetSimdPath(path);
+            std::vector<uint32_t> frame = original;
+            BlurFrame(s, FrameView{frame.data(), sh.width, sh.width, sh.height});
+            EXPECT_EQ(frame, expected) << SimdPathName(path) << " " << sh.width << "x" << sh.height;
+        }
+    }
+}
