@@ -7,16 +7,19 @@
 
 const char* const PlayerUsage =
     "usage: pelmplay [--plugin PATH] [--seconds N] [--frames N] [--screenshot FILE.bmp] "
-    "[--no-audio] [--config] [--double] [--dock-host] [--help] [FILE.wav | -]";
+    "[--title TEXT] [--length N] [--no-audio] [--config] [--double] [--dock-host] [--help] [FILE | -]";
 
 const char* const PlayerHelp =
-    "Plays a WAV file, raw 16-bit stereo 44.1 kHz from standard input (-), or the\n"
+    "Plays a WAV file, any other sound file through ffmpeg.exe (beside pelmplay or\n"
+    "on the PATH), raw 16-bit stereo 44.1 kHz from standard input (-), or the\n"
     "built-in demo tune (no file), and shows a visualization plug-in with it.\n"
     "\n"
     "  --plugin PATH      the plug-in DLL (default: vis_pelm.dll beside pelmplay)\n"
     "  --seconds N        quit after N seconds\n"
     "  --frames N         quit after N frames handed to the plug-in\n"
     "  --screenshot FILE  write a BMP of the player and plug-in windows at the end\n"
+    "  --title TEXT       the name shown in the player (default: the file's name)\n"
+    "  --length N         the length in seconds of what comes in on standard input\n"
     "  --no-audio         play silently, keeping time by the clock\n"
     "  --config           show the plug-in's configuration box and quit\n"
     "  --double           a main window of double size (550 x 232)\n"
@@ -111,6 +114,14 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
             if (!takeValue(options.pluginPath)) return false;
         } else if (arg == "--screenshot") {
             if (!takeValue(options.screenshot)) return false;
+        } else if (arg == "--title") {
+            if (!takeValue(options.title)) return false;
+        } else if (arg == "--length") {
+            if (!takeValue(text)) return false;
+            if (!ParseSeconds(text.c_str(), options.length)) {
+                error = "bad value for --length: '" + text + "' (a number of seconds above 0)";
+                return false;
+            }
         } else if (arg == "--seconds") {
             if (!takeValue(text)) return false;
             if (!ParseSeconds(text.c_str(), options.seconds)) {
