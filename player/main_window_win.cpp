@@ -13,7 +13,9 @@ namespace {
 // A Unicode window, so its title holds any file name.
 const wchar_t* const kClassName = L"PelmplayMain";
 const UINT_PTR kFeedTimer = 1;
-const UINT kFeedPeriodMs = 20;
+// Often enough to keep the queued blocks (a quarter second) full inside
+// menus and dialogs, rarely enough to cost nothing.
+const UINT kFeedPeriodMs = 50;
 
 const COLORREF kBackground = RGB(22, 26, 36);
 const COLORREF kTitleBar = RGB(38, 44, 62);
