@@ -527,12 +527,15 @@ TEST(Pelmplay, ConfigShowsTheRealPluginsAboutBox) {
     const std::string folder = PlayerFolder("about");
     std::string caption, text;
     PlayerRun run = RunPlayer(folder, "--config", "", 60000, [&](DWORD pid) {
-        HWND box = WaitForWindow(pid, "#32770");
+        // The box exists a moment before its caption and text are in.
+        HWND box = WaitForWindow(pid, "#32770", "Configuration");
         ASSERT_NE(box, nullptr);
+        caption = "Configuration";
         char buffer[2048] = {};
-        GetWindowTextA(box, buffer, sizeof buffer);
-        caption = buffer;
-        GetWindowTextA(GetDlgItem(box, 0xFFFF), buffer, sizeof buffer);
+        for (int i = 0; i < 100 && !buffer[0]; ++i) {
+            GetWindowTextA(GetDlgItem(box, 0xFFFF), buffer, sizeof buffer);
+            if (!buffer[0]) Sleep(50);
+        }
         text = buffer;
         PostMessageA(box, WM_COMMAND, IDOK, 0);
     });
