@@ -11,6 +11,53 @@ const int64_t kSixteenths = 256;
 // First frame of the n-th step of `steps` per loop (rounded up).
 int64_t StepStart(int64_t n, int64_t steps) { return (n * DEMO_LOOP_FRAMES + steps - 1) / steps; }
 
+// Where frame f sits among `steps` equal steps of the loop. Found by
+// division once, then moved on a frame at a time without dividing (64-bit
+// division is a library call in the 32-bit player): the same answer for
+// f either way, so every frame stays a pure function of its index.
+struct StepGrid {
+    int64_t steps;
+    int64_t index, previousStart, start, next;
+};
+
+StepGrid GridAt(int64_t steps, int64_t f) {
+    // Floored for negative frames too (the echo looks before the start).
+    int64_t index = f >= 0 ? f * steps / DEMO_LOOP_FRAMES : -((-f * steps + DEMO_LOOP_FRAMES - 1) / DEMO_LOOP_FRAMES);
+    while (StepStart(index + 1, steps) <= f) ++index;
+    while (StepStart(index, steps) > f) --index;
+    return StepGrid{steps, index, StepStart(index - 1, steps), StepStart(index, steps), StepStart(index + 1, steps)};
+}
+
+void Advance(StepGrid& g, int64_t f) {
+    while (f >= g.next) {
+        ++g.index;
+        g.previousStart = g.start;
+        g.start = g.next;
+        g.next = StepStart(g.index + 1, g.steps);
+    }
+}
+
+// The grids one frame needs: beats, eighths, sixteenths, chords (two bars)
+// and the eighths of the echo, three sixteenths behind.
+struct FrameGrids {
+    StepGrid beat, eighth, sixteenth, chord, echo;
+};
+
+const int64_t kEchoDelay = (3 * DEMO_LOOP_FRAMES + kSixteenths - 1) / kSixteenths;
+
+FrameGrids GridsAt(int64_t f) {
+    return FrameGrids{GridAt(64, f), GridAt(kSixteenths / 2, f), GridAt(kSixteenths, f), GridAt(8, f),
+                      GridAt(kSixteenths / 2, f - kEchoDelay)};
+}
+
+void AdvanceAll(FrameGrids& g, int64_t f) {
+    Advance(g.beat, f);
+    Advance(g.eighth, f);
+    Advance(g.sixteenth, f);
+    Advance(g.chord, f);
+    Advance(g.echo, f - kEchoDelay);
+}
+
 // The sine of a phase in turns, 4096 steps a turn, and exp(-x) for x in
 // 0 .. 16 in 256 steps per unit. Both made once with plain arithmetic (no
 // maths library), so every build computes the same numbers.
@@ -73,16 +120,18 @@ const Tables& TheTables() {
 float Sine(const Tables& t, uint32_t phase) { return t.sine[phase >> (32 - kSineBits)]; }
 
 // exp(-n / (tau seconds)) for n frames.
-float Decay(const Tables& t, int64_t n, double tau) {
+// Frame counts within a note are small: 32-bit, so that they convert to
+// float and back in one instruction in the 32-bit player.
+float Decay(const Tables& t, int32_t n, double tau) {
     const float scale = float(kExpSteps / (tau * DEMO_SAMPLE_RATE));
-    const int64_t i = int64_t(float(n) * scale);
-    return i >= 0 && i < kExpSize ? t.decay[i] : 0.0f;
+    const float x = float(n) * scale;
+    return x >= 0 && x < float(kExpSize) ? t.decay[int(x)] : 0.0f;
 }
 
 // Linear ramp 0 .. 1 over `seconds` from n = 0.
-float Ramp(int64_t n, double seconds) {
+float Ramp(int32_t n, double seconds) {
     const float length = float(seconds * DEMO_SAMPLE_RATE);
-    return n >= length ? 1.0f : float(n) / length;
+    return float(n) >= length ? 1.0f : float(n) / length;
 }
 
 // Am, F, C, G, two bars each, played twice.
@@ -99,8 +148,8 @@ const int kMelody[64] = {
 };
 
 // Deterministic white noise in -1..1 from a frame index.
-float Noise(int64_t n) {
-    uint32_t x = uint32_t(n) * 2654435761u ^ uint32_t(n >> 32) * 2246822519u;
+float Noise(uint32_t n) {
+    uint32_t x = n * 2654435761u;
     x ^= x >> 15;
     x *= 2246822519u;
     x ^= x >> 13;
@@ -110,17 +159,17 @@ float Noise(int64_t n) {
 }
 
 // A kick: a sine gliding from 150 Hz down to 45 Hz, dying away in 0.45 s.
-float Kick(const Tables& t, int64_t n) {
+float Kick(const Tables& t, int32_t n) {
     if (n > DEMO_SAMPLE_RATE * 45 / 100) return 0;
     // Turns: 45 t + 105 tau (1 - exp(-t / tau)), tau 35 ms.
     const float seconds = float(n) / float(DEMO_SAMPLE_RATE);
     const float turns = 45.0f * seconds + float(105.0 * 0.035) * (1.0f - Decay(t, n, 0.035));
-    const uint32_t phase = uint32_t(int64_t(turns * 65536.0f) << 16);
+    const uint32_t phase = uint32_t(int32_t(turns * 65536.0f)) << 16;
     return Sine(t, phase) * Decay(t, n, 0.12);
 }
 
 // A plucked bass: a few saw harmonics with a falling brightness.
-float Bass(const Tables& t, int64_t n, int64_t length, uint32_t step) {
+float Bass(const Tables& t, int32_t n, int32_t length, uint32_t step) {
     const uint32_t phase = uint32_t(n) * step;
     const float bright = Decay(t, n, 0.08);
     float v = Sine(t, phase);
@@ -130,45 +179,46 @@ float Bass(const Tables& t, int64_t n, int64_t length, uint32_t step) {
 }
 
 // A soft pad note that swells in and fades out within its length.
-float Pad(const Tables& t, int64_t n, int64_t length, uint32_t step) {
+float Pad(const Tables& t, int32_t n, int32_t length, uint32_t step) {
     const uint32_t phase = uint32_t(n) * step;
     const float env = Ramp(n, 0.25) * std::min(1.0f, float(length - n) / float(DEMO_SAMPLE_RATE / 5));
     return (Sine(t, phase) + 0.3f * Sine(t, 2 * phase)) * env;
 }
 
 // A hollow lead (odd harmonics) with a little vibrato.
-float Lead(const Tables& t, int64_t n, uint32_t step) {
+float Lead(const Tables& t, int32_t n, uint32_t step) {
     if (n > DEMO_SAMPLE_RATE * 37 / 100) return 0;  // 1.6 eighths
     const uint32_t vibratoStep = uint32_t(5.5 / DEMO_SAMPLE_RATE * 4294967296.0);
     const float vibrato = 0.004f * Sine(t, uint32_t(n) * vibratoStep) * Ramp(n, 0.1);
     const uint32_t base = uint32_t(n) * step;
     const float turns = float(n) * float(step / 4294967296.0) * vibrato;
-    const uint32_t phase = base + uint32_t(int64_t(turns * 4294967296.0f));
+    const uint32_t phase = base + (uint32_t(int32_t(turns * 65536.0f)) << 16);
     const float v = Sine(t, phase) + Sine(t, 3 * phase) / 3.0f + Sine(t, 5 * phase) / 6.0f;
     return v * Ramp(n, 0.006) * Decay(t, n, 0.22);
 }
 
 // The melody at frame f of the loop: the note sounding now, and the one
 // before it for its tail.
-float Melody(const Tables& t, int64_t f) {
+float Melody(const Tables& t, int64_t f, const StepGrid& eighth) {
     if (f < 0) return 0;
-    const int64_t eighth = f * (kSixteenths / 2) / DEMO_LOOP_FRAMES;
     float v = 0;
-    for (int64_t s = eighth; s >= 0 && s >= eighth - 1; --s) {
-        const int note = kMelody[s % 64];
-        if (note >= 0) v += Lead(t, f - StepStart(s, kSixteenths / 2), t.note[note]);
+    const int now = kMelody[eighth.index % 64];
+    if (now >= 0) v += Lead(t, f - eighth.start, t.note[now]);
+    if (eighth.index >= 1) {
+        const int before = kMelody[(eighth.index - 1) % 64];
+        if (before >= 0) v += Lead(t, f - eighth.previousStart, t.note[before]);
     }
     return v;
 }
 
-float Hat(const Tables& t, int64_t f) {
-    const int64_t step = f * kSixteenths / DEMO_LOOP_FRAMES;
-    const int64_t since = f - StepStart(step, kSixteenths);
+float Hat(const Tables& t, int64_t f, const StepGrid& sixteenth) {
+    const int64_t step = sixteenth.index;
+    const int32_t since = int32_t(f - sixteenth.start);
     const bool open = step % 16 == 14;
     const double decay = open ? 0.09 : (step % 2 ? 0.018 : 0.01);
     const float level = open ? 0.8f : (step % 2 ? 0.6f : 0.35f);
     // First difference of white noise: the energy sits in the top octaves.
-    return (Noise(f) - Noise(f - 1)) * level * Decay(t, since, decay);
+    return (Noise(uint32_t(f)) - Noise(uint32_t(f - 1))) * level * Decay(t, since, decay);
 }
 
 float SoftClip(float x) {
@@ -182,31 +232,26 @@ int16_t ToSample(float x) {
     return int16_t(v >= 0 ? int(v + 0.5f) : -int(-v + 0.5f));
 }
 
-// Frame f (0 .. one loop) of the tune, a pure function of f.
-void DemoFrame(const Tables& t, int64_t f, int16_t* out) {
-    const int64_t beat = f * 64 / DEMO_LOOP_FRAMES;
-    const int64_t eighth = f * 128 / DEMO_LOOP_FRAMES;
-    const int64_t bar = beat / 4;
-    const int chord = int(bar / 2) % 4;
+// Frame f (0 .. one loop) of the tune, with the grids placed at f.
+void DemoFrame(const Tables& t, int64_t f, const FrameGrids& g, int16_t* out) {
+    const int chord = int(g.chord.index % 4);
 
-    const float kick = Kick(t, f - StepStart(beat, 64));
-    const int64_t eighthStart = StepStart(eighth, 128);
-    const float bass = Bass(t, f - eighthStart, StepStart(eighth + 1, 128) - eighthStart,
-                            t.note[kBassRoots[chord] + kBassSteps[eighth % 8]]);
-    const float hat = Hat(t, f);
+    const float kick = Kick(t, f - g.beat.start);
+    const float bass = Bass(t, f - g.eighth.start, g.eighth.next - g.eighth.start,
+                            t.note[kBassRoots[chord] + kBassSteps[g.eighth.index % 8]]);
+    const float hat = Hat(t, f, g.sixteenth);
 
-    const int64_t chordStart = StepStart(bar - bar % 2, 16);
-    const int64_t chordLength = StepStart(bar - bar % 2 + 2, 16) - chordStart;
+    const int64_t chordLength = g.chord.next - g.chord.start;
     float padLeft = 0, padRight = 0;
     for (int n = 0; n < 3; ++n) {
         // Detuned a few cents apart: the chords beat slowly across the sides.
-        padLeft += Pad(t, f - chordStart, chordLength, t.flat[kChords[chord][n]]);
-        padRight += Pad(t, f - chordStart, chordLength, t.sharp[kChords[chord][n]]);
+        padLeft += Pad(t, f - g.chord.start, chordLength, t.flat[kChords[chord][n]]);
+        padRight += Pad(t, f - g.chord.start, chordLength, t.sharp[kChords[chord][n]]);
     }
 
-    const float lead = Melody(t, f);
+    const float lead = Melody(t, f, g.eighth);
     // The echo of the melody, three sixteenths later, on the right only.
-    const float echo = Melody(t, f - StepStart(3, kSixteenths));
+    const float echo = Melody(t, f - kEchoDelay, g.echo);
 
     const float left = 0.55f * kick + 0.28f * bass + 0.10f * padLeft + 0.08f * hat + 0.20f * lead;
     const float right = 0.55f * kick + 0.28f * bass + 0.10f * padRight + 0.16f * hat + 0.09f * lead + 0.11f * echo;
@@ -233,7 +278,11 @@ DemoLoop& TheLoop() {
 void RenderBlock(DemoLoop& loop, int64_t block) {
     const Tables& t = TheTables();
     const int64_t end = std::min<int64_t>(DEMO_LOOP_FRAMES, (block + 1) * kBlockFrames);
-    for (int64_t f = block * kBlockFrames; f < end; ++f) DemoFrame(t, f, &loop.frames[size_t(2 * f)]);
+    FrameGrids grids = GridsAt(block * kBlockFrames);
+    for (int64_t f = block * kBlockFrames; f < end; ++f) {
+        AdvanceAll(grids, f);
+        DemoFrame(t, f, grids, &loop.frames[size_t(2 * f)]);
+    }
     loop.ready[size_t(block)] = true;
 }
 

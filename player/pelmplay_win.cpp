@@ -107,8 +107,11 @@ int RunLoop(Player& player) {
     const int64_t start = NowMicros();
     const int64_t limit = player.options.seconds > 0 ? int64_t(player.options.seconds * 1e6) : -1;
     int64_t nextTick = start;
+    // Looking at the queue costs a trip to the system under Wine: only
+    // after the wait said something is there (or the device's event came).
+    bool messagesWaiting = true;
     while (!player.quitRequested) {
-        Dispatch(player);
+        if (messagesWaiting) Dispatch(player);
         if (player.quitRequested) break;
         FeedAudio(player);
         const int64_t now = NowMicros();
@@ -126,8 +129,10 @@ int RunLoop(Player& player) {
         const int64_t wait = std::max<int64_t>(0, std::min<int64_t>(nextTick - NowMicros(), 20000));
         HANDLE event = player.wave.doneEvent;
         // Rounded up: a call at most a millisecond late rather than a spin.
-        MsgWaitForMultipleObjects(event ? 1 : 0, event ? &event : nullptr, FALSE, DWORD((wait + 999) / 1000),
-                                  QS_ALLINPUT);
+        const DWORD woke = MsgWaitForMultipleObjects(event ? 1 : 0, event ? &event : nullptr, FALSE,
+                                                     DWORD((wait + 999) / 1000), QS_ALLINPUT);
+        const DWORD objects = event ? 1 : 0;
+        messagesWaiting = woke == WAIT_OBJECT_0 + objects || woke == WAIT_FAILED;
     }
     return 0;
 }
