@@ -13,9 +13,9 @@ namespace {
 // A Unicode window, so its title holds any file name.
 const wchar_t* const kClassName = L"PelmplayMain";
 const UINT_PTR kFeedTimer = 1;
-// Often enough to keep the queued blocks (a quarter second) full inside
-// menus and dialogs, rarely enough to cost nothing.
-const UINT kFeedPeriodMs = 50;
+// For the plug-in's menus and dialogs, whose loops are not ours: often
+// enough to keep the queued blocks (a quarter second) full.
+const UINT kFeedPeriodMs = 100;
 
 const COLORREF kBackground = RGB(22, 26, 36);
 const COLORREF kTitleBar = RGB(38, 44, 62);
@@ -223,7 +223,7 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             // keeps flowing while they are open.
             if (wParam == kFeedTimer) {
                 FeedAudio(player);
-                if (!(ViewNow(player) == shown)) InvalidateRect(window, nullptr, FALSE);
+                UpdateMainWindow(player);
             }
             return 0;
         case WM_PAINT: {
@@ -275,6 +275,10 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 }  // namespace
+
+void UpdateMainWindow(Player& player) {
+    if (player.mainWindow && !(ViewNow(player) == shown)) InvalidateRect(player.mainWindow, nullptr, FALSE);
+}
 
 bool RegisterMainWindow(HINSTANCE instance) {
     WNDCLASSW wc{};

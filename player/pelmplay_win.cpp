@@ -114,6 +114,7 @@ int RunLoop(Player& player) {
         if (messagesWaiting) Dispatch(player);
         if (player.quitRequested) break;
         FeedAudio(player);
+        UpdateMainWindow(player);
         const int64_t now = NowMicros();
         if (now >= nextTick) {
             if (player.plugin.running) {

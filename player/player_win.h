@@ -70,6 +70,8 @@ void FillVisData(Player& player, HostVisModule& vis);
 // Windows.
 bool RegisterMainWindow(HINSTANCE instance);
 HWND CreateMainWindow(HINSTANCE instance, int scale, int x, int y);
+// Asks for a repaint when what the main window shows has changed.
+void UpdateMainWindow(Player& player);
 bool RegisterDockHost(HINSTANCE instance);
 HWND CreateDockHost(HINSTANCE instance, int scale, int x, int y);
 
