@@ -2,6 +2,7 @@
 // whose standard output is a pipe into the player.
 #include <windows.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "command_line.h"
@@ -29,11 +30,26 @@ bool IsFile(const std::string& path) {
 struct Decoder {
     HANDLE output = nullptr;
     HANDLE job = nullptr;
+    HANDLE process = nullptr;
+    std::string name;  // the file, for the message when decoding fails
     ~Decoder() {
         if (output) CloseHandle(output);
         if (job) CloseHandle(job);
+        if (process) CloseHandle(process);
     }
 };
+
+// At the end of the output: a decoder that failed says so, after its own
+// message on the same standard error.
+void ReportEnd(const Decoder& decoder) {
+    DWORD code = 0;
+    if (WaitForSingleObject(decoder.process, 5000) != WAIT_OBJECT_0 || !GetExitCodeProcess(decoder.process, &code) ||
+        code == 0)
+        return;
+    std::fprintf(stderr, "pelmplay: %s: ffmpeg.exe could not decode it (exit status %lu)\n", decoder.name.c_str(),
+                 static_cast<unsigned long>(code));
+    std::fflush(stderr);
+}
 
 // A job whose last handle, closed when we end, ends the decoder too.
 HANDLE KillOnCloseJob() {
@@ -99,11 +115,15 @@ std::unique_ptr<AudioSource> OpenFfmpegSource(const std::string& ffmpeg, const s
     if (decoder->job) AssignProcessToJobObject(decoder->job, child.hProcess);
     ResumeThread(child.hThread);
     CloseHandle(child.hThread);
-    CloseHandle(child.hProcess);
+    decoder->process = child.hProcess;
+    decoder->name = path;
     return MakeStreamSource(
         [decoder](uint8_t* buffer, size_t count) -> size_t {
             DWORD got = 0;
-            if (!ReadFile(decoder->output, buffer, DWORD(count), &got, nullptr)) return 0;
+            if (!ReadFile(decoder->output, buffer, DWORD(count), &got, nullptr) || got == 0) {
+                ReportEnd(*decoder);
+                return 0;
+            }
             return got;
         },
         BaseName(path));

@@ -22,12 +22,13 @@ int Fail(const std::string& message, int code = 1) {
 }
 
 std::string ProgramFolder() {
-    std::vector<char> buffer(MAX_PATH);
+    // Wide: the folder's name may be outside the local code page.
+    std::vector<wchar_t> buffer(MAX_PATH);
     while (true) {
-        const DWORD n = GetModuleFileNameA(nullptr, buffer.data(), DWORD(buffer.size()));
+        const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
         if (n == 0) return ".";
         if (n < buffer.size()) {
-            std::string path(buffer.data(), n);
+            const std::string path = Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(buffer.data()), n));
             const size_t slash = path.find_last_of("\\/");
             return slash == std::string::npos ? "." : path.substr(0, slash);
         }
@@ -35,6 +36,7 @@ std::string ProgramFolder() {
         buffer.resize(buffer.size() * 2);
     }
 }
+
 
 // Dispatches what is waiting. A quit message is the plug-in closing its
 // window: it stops being called and gets its VisQuit; we play on.

@@ -312,6 +312,21 @@ TEST(Pelmplay, TakesFileNamesOutsideTheLocalCodePage) {
     for (const RenderLine& r : Renders(ReadWholeFile(folder + "\\calls.log"))) tones += r.peakLeft == 29 && r.peakRight == 59;
     EXPECT_GT(tones, 5);
 
+    // Installed in a folder of such a name: the plug-in beside it is found.
+    const std::string installed = folder + "\\" + "\xE6\x8F\x92\xE4\xBB\xB6 \xC3\xB6";
+    {
+        const std::u16string dir = Utf8ToUtf16(installed);
+        CreateDirectoryW(reinterpret_cast<const wchar_t*>(dir.c_str()), nullptr);
+        for (const char* name : {"pelmplay.exe", "vis_pelm.dll"}) {
+            const std::u16string from = Utf8ToUtf16(folder + "\\" + name), to = Utf8ToUtf16(installed + "\\" + name);
+            CopyFileW(reinterpret_cast<const wchar_t*>(from.c_str()), reinterpret_cast<const wchar_t*>(to.c_str()), FALSE);
+        }
+    }
+    SetEnvironmentVariableA("FAKE_VIS_LOG", (folder + "\\beside.log").c_str());
+    run = RunPlayer(installed, "--no-audio --frames 3");
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_EQ(Renders(ReadWholeFile(folder + "\\beside.log")).size(), 3u);
+
     run = RunPlayer(folder, "--no-audio \"" + damaged + "\"");
     EXPECT_EQ(run.exitCode, 1u);
     EXPECT_EQ(run.err.rfind("pelmplay: " + damaged + ": not a WAV file, and there is no ffmpeg.exe", 0), 0u) << run.err;
@@ -689,7 +704,8 @@ TEST(Pelmplay, DecodesOtherFormatsThroughFfmpegExeBesideIt) {
     run = RunPlayer(folder, "--no-audio --seconds 1 \"" + input + "\"");
     SetEnvironmentVariableA("FAKE_FFMPEG_FAIL", "");
     ASSERT_TRUE(run.finished);
-    EXPECT_NE(run.err.find("fake ffmpeg: Invalid data found when processing input"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "fake ffmpeg: Invalid data found when processing input\npelmplay: " + input +
+                           ": ffmpeg.exe could not decode it (exit status 1)\n");
 }
 
 TEST(Pelmplay, ShowsTheStatedTitleAndLengthOfAStream) {
