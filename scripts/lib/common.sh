@@ -53,6 +53,7 @@ pelm_install_packages() {
     command -v pkg-config >/dev/null || need+=(pkg-config)
     command -v ffmpeg >/dev/null || need+=(ffmpeg)
     command -v valgrind >/dev/null || need+=(valgrind)
+    command -v zip >/dev/null || need+=(zip)
     [ ${#need[@]} -eq 0 ] && return 0
     pelm_log "installing: ${need[*]}"
     if printf '%s\n' "${need[@]}" | grep -q ':i386'; then
