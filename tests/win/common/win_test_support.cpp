@@ -135,24 +135,6 @@ std::string MakeTempFolder(const char* tag) {
     }
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    std::string text;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return text;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-    return text;
-}
-
-void WriteWholeFile(const std::string& path, const std::string& text) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return;
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
-}
-
 LoadedPlugin LoadPluginCopy(const char* tag) {
     LoadedPlugin p;
     p.folder = MakeTempFolder(tag);

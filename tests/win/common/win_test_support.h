@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/host_records.h"
+#include "test_files.h"
 
 // A dialog seen by BoxCatcher (message boxes and common dialogs alike).
 struct CaughtBox {
@@ -84,8 +85,6 @@ std::vector<uint32_t> ReadWindowPixels(HWND window, int width, int height);
 // A fresh empty folder under the system's temp folder (Windows path,
 // ending without a backslash).
 std::string MakeTempFolder(const char* tag);
-std::string ReadWholeFile(const std::string& path);
-void WriteWholeFile(const std::string& path, const std::string& text);
 
 // The DLL copied into its own folder and loaded from there, as a host
 // would: a fresh module, its own plugin.ini, no INI cached by path.
