@@ -14,6 +14,7 @@
 
 #include "bmp_file.h"
 #include "utf8_file.h"
+#include "wav_fixture.h"
 #include "win_test_support.h"
 
 namespace {
@@ -112,33 +113,17 @@ Placed FindPlaced(const std::string& out, const std::string& role) {
     return p;
 }
 
-void PutLe(std::string& s, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
-}
-
 // A 16-bit stereo WAV of sines that fall exactly on spectrum bins.
 std::string SineWav(double seconds, int leftBin, int rightBin) {
     const int rate = 44100;
     const uint32_t frames = uint32_t(seconds * rate);
-    std::string data;
+    std::vector<int16_t> stereo;
     for (uint32_t n = 0; n < frames; ++n) {
         const double pi = 3.14159265358979323846;
-        PutLe(data, uint16_t(int16_t(std::lround(20000 * std::sin(2 * pi * leftBin * n / 2048.0)))), 2);
-        PutLe(data, uint16_t(int16_t(std::lround(20000 * std::sin(2 * pi * rightBin * n / 2048.0)))), 2);
+        stereo.push_back(int16_t(std::lround(20000 * std::sin(2 * pi * leftBin * n / 2048.0))));
+        stereo.push_back(int16_t(std::lround(20000 * std::sin(2 * pi * rightBin * n / 2048.0))));
     }
-    std::string wav = "RIFF";
-    PutLe(wav, uint32_t(36 + data.size()), 4);
-    wav += "WAVEfmt ";
-    PutLe(wav, 16, 4);
-    PutLe(wav, 1, 2);
-    PutLe(wav, 2, 2);
-    PutLe(wav, rate, 4);
-    PutLe(wav, rate * 4, 4);
-    PutLe(wav, 4, 2);
-    PutLe(wav, 16, 2);
-    wav += "data";
-    PutLe(wav, uint32_t(data.size()), 4);
-    return wav + data;
+    return WavBytes(stereo, rate);
 }
 
 struct RenderLine {
