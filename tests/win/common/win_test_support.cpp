@@ -60,6 +60,22 @@ void PumpMessages(DWORD ms) {
     } while (GetTickCount() - start < ms);
 }
 
+bool PumpUntil(const std::function<bool()>& done, DWORD limitMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        DrainMessages();
+        if (done()) return true;
+        if (GetTickCount() - start >= limitMs) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+bool WindowRectIs(HWND window, int x, int y, int w, int h) {
+    RECT r{};
+    return GetWindowRect(window, &r) && r.left == x && r.top == y && r.right - r.left == w &&
+           r.bottom - r.top == h;
+}
+
 void DrainMessages() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -41,6 +41,12 @@ private:
 void PumpMessages(DWORD ms);
 // Dispatches until the queue is empty (no waiting).
 void DrainMessages();
+// Dispatches this thread's messages until done() holds or limitMs have
+// passed; whether it held. For waiting on what a timer tick or another
+// thread brings about, instead of sleeping a guessed time.
+bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = 5000);
+// The window's rectangle on screen is exactly this one.
+bool WindowRectIs(HWND window, int x, int y, int w, int h);
 
 // A top-level window standing in for the player's main window (or, with
 // class "aO", for the dock host). Records what it receives.
