@@ -60,8 +60,22 @@ win)
         listed=$(python3 -c 'import sys, zipfile; print("\n".join(sorted(zipfile.ZipFile(sys.argv[1]).namelist())))' "$zip")
         expected=$( (echo pelm-windows/; for n in vis_pelm.dll pelmplay.exe README.txt "${presets[@]}"; do echo "pelm-windows/$n"; done) | sort)
         [ "$listed" = "$expected" ] || fail "pelm-windows.zip holds [$(echo $listed)], expected [$(echo $expected)]"
-        python3 -c 'import sys, zipfile; sys.exit(zipfile.ZipFile(sys.argv[1]).read("pelm-windows/vis_pelm.dll") != open(sys.argv[2], "rb").read())' "$zip" "$folder/vis_pelm.dll" \
-            || fail "the zipped vis_pelm.dll differs from the installed one"
+        # Stripping stamps the image with the time it ran, so the time stamp
+        # and the checksum over it may differ; every other byte may not.
+        if ! python3 - "$zip" "$folder/vis_pelm.dll" <<'PY'
+import sys, zipfile
+def image(data):
+    data = bytearray(data)
+    pe = int.from_bytes(data[0x3C:0x40], "little")
+    data[pe + 8:pe + 12] = bytes(4)     # TimeDateStamp
+    data[pe + 88:pe + 92] = bytes(4)    # CheckSum
+    return data
+zipped = zipfile.ZipFile(sys.argv[1]).read("pelm-windows/vis_pelm.dll")
+sys.exit(image(zipped) != image(open(sys.argv[2], "rb").read()))
+PY
+        then
+            fail "the zipped vis_pelm.dll differs from the installed one"
+        fi
     else
         fail "no $zip"
     fi
