@@ -398,10 +398,14 @@ TEST(Pelmplay, KeysMoveThePositionTheMainWindowAnswers) {
     SetEnvironmentVariableA("FAKE_VIS_QUIT_AFTER", "");
     SetEnvironmentVariableA("FAKE_VIS_INIT_RESULT", "0");
     std::vector<int32_t> seen;
-    auto press = [](HWND main, WPARAM key) {
-        PostMessageA(main, WM_KEYDOWN, key, 1);
-        PostMessageA(main, WM_KEYUP, key, 0xC0000001);
-        Sleep(150);
+    // Sent, not posted: each returns once the player has handled it.
+    auto send = [](HWND main, UINT message, WPARAM wParam, LPARAM lParam) {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutA(main, message, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result);
+    };
+    auto press = [&](HWND main, WPARAM key) {
+        send(main, WM_KEYDOWN, key, 1);
+        send(main, WM_KEYUP, key, 0xC0000001);
     };
     PlayerRun run = RunPlayer(folder, "--no-audio --seconds 60", "", 60000, [&](DWORD pid) {
         HWND main = WaitForWindow(pid, "PelmplayMain");
@@ -429,9 +433,8 @@ TEST(Pelmplay, KeysMoveThePositionTheMainWindowAnswers) {
 
         // A click halfway along the progress bar (x 10..265, y 80..88):
         // 498/1000 of the 30 s loop.
-        PostMessageA(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10 + 127, 84));
-        PostMessageA(main, WM_LBUTTONUP, 0, MAKELPARAM(10 + 127, 84));
-        Sleep(150);
+        send(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10 + 127, 84));
+        send(main, WM_LBUTTONUP, 0, MAKELPARAM(10 + 127, 84));
         EXPECT_EQ(AskPosition(main), 14940);
 
         press(main, 'C');  // on again
