@@ -72,10 +72,7 @@ struct Scene {
     }
     LayerContext context() {
         LayerContext ctx;
-        ctx.frame = frame.data();
-        ctx.pitch = pitch;
-        ctx.width = state.FrameWidth;
-        ctx.height = state.FrameHeight;
+        ctx.frame = StateFrame(state, frame.data(), pitch);
         ctx.colorShift = 1;
         ctx.samplesPerColumn = static_cast<float>(288.0 / state.FrameWidth);
         ctx.heightScale = static_cast<float>(state.FrameHeight * (1.0 / 512));
@@ -117,10 +114,10 @@ void RegisterAll() {
     const std::vector<std::pair<std::string, Body>> bodies = {
         {"memcpy",
          [](Scene& s, int) { std::memcpy(s.copy.data(), s.frame.data(), s.frame.size() * 4); }},
-        {"fade", [](Scene& s, int) { FadeFrame(s.state, s.frame.data(), s.pitch); }},
-        {"blur", [](Scene& s, int) { BlurFrame(s.state, s.frame.data(), s.pitch); }},
-        {"zoom", [](Scene& s, int) { ZoomFeedback(s.state, s.frame.data(), s.pitch); }},
-        {"clear", [](Scene& s, int) { ClearFrame(s.state, s.settings, s.frame.data(), s.pitch); }},
+        {"fade", [](Scene& s, int) { FadeFrame(s.state, StateFrame(s.state, s.frame.data(), s.pitch)); }},
+        {"blur", [](Scene& s, int) { BlurFrame(s.state, StateFrame(s.state, s.frame.data(), s.pitch)); }},
+        {"zoom", [](Scene& s, int) { ZoomFeedback(s.state, StateFrame(s.state, s.frame.data(), s.pitch)); }},
+        {"clear", [](Scene& s, int) { ClearFrame(s.state, s.settings, StateFrame(s.state, s.frame.data(), s.pitch)); }},
         {"render/defaults", [](Scene& s, int i) { RenderCall(s, i, DefaultSettings().Osc_Mode); }},
         {"render/all_layers", [](Scene& s, int i) { RenderCall(s, i, 0x1FF & ~EFFECT_TIME_DISPLAY); }},
         {"layer/bass_spin",

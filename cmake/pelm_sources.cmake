@@ -14,3 +14,13 @@ function(pelm_split_sources dir portable_var windows_var)
   set(${portable_var} ${portable} PARENT_SCOPE)
   set(${windows_var} ${windows} PARENT_SCOPE)
 endfunction()
+
+# Intrinsics live in files of their own, compiled for their instruction set
+# only; the code that calls them checks the processor first.
+function(pelm_simd_flags)
+  foreach(f ${ARGN})
+    if(f MATCHES "_avx2\\.cpp$")
+      set_source_files_properties(${f} PROPERTIES COMPILE_OPTIONS "-mavx2")
+    endif()
+  endforeach()
+endfunction()

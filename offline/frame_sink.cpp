@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "audio_source.h"
+#include "ffmpeg_decode.h"
 #include "child_process.h"
 #include "png_writer.h"
 
@@ -255,6 +255,8 @@ const char* VideoContainerFor(const std::string& path) {
     if (ext == "mkv") return "matroska";
     return nullptr;
 }
+
+bool IsGifName(const std::string& path) { return LowerExtension(path) == "gif"; }
 
 std::unique_ptr<FrameSink> OpenVideoSink(const std::string& path, const VideoFormat& format,
                                          std::string& error) {

@@ -41,3 +41,6 @@ std::unique_ptr<FrameSink> OpenPngFramesSink(const std::string& dir, std::string
 // The container ffmpeg writes for a video file name, or null when the
 // extension is not one we make.
 const char* VideoContainerFor(const std::string& path);
+
+// Whether the name ends in .gif, in any letter case.
+bool IsGifName(const std::string& path);

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "offline_render.h"
+#include "run_render.h"
 #include "options.h"
 
 int main(int argc, char** argv) {

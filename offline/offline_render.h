@@ -2,6 +2,7 @@
 // frame of our own, as the plug-in drives it per player call.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "render/frame_view.h"
 #include "render/render_pass.h"
 #include "render/render_state.h"
+#include "render/zoom_plan.h"
 #include "settings/vis_settings.h"
 
 struct OfflineRenderer {
@@ -18,6 +20,7 @@ struct OfflineRenderer {
     int32_t pitch = 0;               // width rounded up to a multiple of 4
     std::vector<uint32_t> pixels;    // pitch x height, kept from frame to frame
     std::vector<uint32_t> feedback;  // width x height, for blitter feedback
+    std::unique_ptr<ZoomPlan, void (*)(ZoomPlan*)> zoomPlan{nullptr, FreeZoomPlan};
     AudioAnalyzer analyzer;
     VisAudioFrame audio;
 };
@@ -28,7 +31,7 @@ void MakeOfflineRenderer(OfflineRenderer& r, const VisSettings& settings, int wi
 
 FrameView RendererView(OfflineRenderer& r);
 
-// One render call with the player's bytes (2 x 576 each); the time display,
+// One render call with the player's bytes (2 x AUDIO_BLOCK_LENGTH each); the time display,
 // when enabled, shows positionMs.
 RenderOutcome RenderBytes(OfflineRenderer& r, const uint8_t* spectrum, const int8_t* waveform,
                           int32_t positionMs);
@@ -46,7 +49,3 @@ int64_t ScaleRoundingUp(int64_t value, int64_t num, int64_t den);
 
 // The settings the options ask for: defaults, the preset, the --set lines.
 bool ResolveSettings(const RenderOptions& options, VisSettings& settings, std::string& error);
-
-// The whole job. Returns the exit status; error messages go to stderr as
-// one line each.
-int RunRender(const RenderOptions& options);

@@ -3,12 +3,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "time_option.h"
+
 const char kUsage[] =
     "usage: pelm-render [options] [INPUT]\n"
     "Renders the Pelm look for a piece of music, faster than it plays.\n"
     "\n"
     "INPUT   a WAV file, any file ffmpeg can decode, or - for raw signed 16-bit\n"
-    "        stereo 44.1 kHz PCM on standard input; none: the built-in demo tune\n"
+    "        stereo 44.1 kHz PCM on standard input; none: one loop of the built-in\n"
+    "        demo tune\n"
     "\n"
     "Output (at least one, unless --benchmark):\n"
     "  -o FILE.mp4          H.264 video with the sound (.mp4, .mov or .mkv), via ffmpeg\n"
@@ -23,9 +26,9 @@ const char kUsage[] =
     "  --fps N              frames per second, default 50 (1 to 240)\n"
     "\n"
     "Cut:\n"
-    "  --start TIME         begin at TIME (seconds, or m:ss); the lead-in is\n"
+    "  --start TIME         begin at TIME (seconds, m:ss or h:mm:ss); the lead-in is\n"
     "                       rendered unseen so the picture matches a full render\n"
-    "  --seconds TIME       render this long\n"
+    "  --seconds TIME       render this long (the demo tune plays on past its loop)\n"
     "\n"
     "Other:\n"
     "  --mute               no sound in the video\n"
@@ -53,43 +56,6 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 }
 
 }  // namespace
-
-bool ParseSeconds(const std::string& text, int64_t& ms) {
-    // Up to three fields: [[h:]m:]s, the last with up to three decimals.
-    int64_t total = 0;
-    size_t pos = 0;
-    int fields = 0;
-    while (true) {
-        size_t end = pos;
-        while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-        if (end == pos || end - pos > 9) return false;
-        const int64_t value = std::strtoll(text.substr(pos, end - pos).c_str(), nullptr, 10);
-        ++fields;
-        if (fields > 1 && value >= 60) return false;
-        total = total * 60 + value;
-        pos = end;
-        if (pos < text.size() && text[pos] == ':') {
-            if (fields == 3) return false;
-            ++pos;
-            continue;
-        }
-        break;
-    }
-    int64_t fraction = 0;
-    if (pos < text.size() && text[pos] == '.') {
-        ++pos;
-        int digits = 0;
-        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-            if (digits < 3) fraction = fraction * 10 + (text[pos] - '0'), ++digits;
-            ++pos;
-        }
-        if (digits == 0) return false;
-        while (digits++ < 3) fraction *= 10;
-    }
-    if (pos != text.size()) return false;
-    ms = total * 1000 + fraction;
-    return true;
-}
 
 ParseResult ParseOptions(int argc, const char* const* argv, RenderOptions& o,
                          std::string& error) {

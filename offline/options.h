@@ -25,10 +25,6 @@ enum ParseResult { PARSE_OK, PARSE_HELP, PARSE_ERROR };
 ParseResult ParseOptions(int argc, const char* const* argv, RenderOptions& options,
                          std::string& error);
 
-// Seconds as written ("12", "1.5", "2:30", "1:02:03.25") in milliseconds;
-// false when not a time of day that length.
-bool ParseSeconds(const std::string& text, int64_t& ms);
-
 extern const char kUsage[];
 
 enum { MAX_FRAME_SIDE = 4096, MAX_FPS = 240 };

@@ -1,12 +1,15 @@
 #include "audio_source.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "demo_tune.h"
+#include "file_input.h"
+#include "wav_reader.h"
 
 namespace {
 
@@ -38,6 +41,9 @@ public:
         return n;
     }
     bool Finished() const override { return failed || next >= format.frameCount; }
+    std::string Error() const override {
+        return failed ? "the file ends early or a read failed" : std::string();
+    }
     std::string Title() const override { return name; }
 
 private:
@@ -67,16 +73,17 @@ private:
     int64_t next = 0;
 };
 
-// What the reader thread and the player share. Held by both, so the
+// What the reader thread and the source share. Held by both, so the
 // reader may outlive the source while it sits in a read that never returns.
 struct StreamShared {
     static const size_t kRingFrames = 1 << 18;  // about 6 s
-    StreamRead read;
+    StreamProducer producer;
     std::vector<int16_t> ring = std::vector<int16_t>(kRingFrames * 2);
     size_t head = 0, filled = 0;
     bool ended = false, quitting = false;
+    std::string error;  // how the producer ended, once ended
     std::mutex mutex;
-    std::condition_variable space;
+    std::condition_variable space, data;
 };
 
 void ReadStream(std::shared_ptr<StreamShared> shared) {
@@ -84,7 +91,7 @@ void ReadStream(std::shared_ptr<StreamShared> shared) {
     uint8_t bytes[4096];
     size_t carry = 0;  // bytes of an incomplete frame kept for the next read
     while (true) {
-        const size_t got = shared->read(bytes + carry, sizeof bytes - carry);
+        const size_t got = shared->producer.read(bytes + carry, sizeof bytes - carry);
         if (got == 0) break;
         const size_t total = carry + got;
         const size_t frames = total / 4;
@@ -102,34 +109,35 @@ void ReadStream(std::shared_ptr<StreamShared> shared) {
             }
             shared->filled += n;
             done += n;
+            shared->data.notify_all();
         }
         carry = total - frames * 4;
         for (size_t i = 0; i < carry; ++i) bytes[i] = bytes[frames * 4 + i];
     }
+    // Asked outside the lock: a decoder may take a moment to exit.
+    const std::string error = shared->producer.ended ? shared->producer.ended() : std::string();
     std::lock_guard<std::mutex> lock(shared->mutex);
+    shared->error = error;
     shared->ended = true;
+    shared->data.notify_all();
 }
 
 class StreamSource : public AudioSource {
 public:
-    StreamSource(StreamRead read, std::string title) : shared(new StreamShared()), name(std::move(title)) {
-        shared->read = std::move(read);
+    StreamSource(StreamProducer producer, std::string title)
+        : shared(new StreamShared()), name(std::move(title)) {
+        stopProducer = std::move(producer.stop);
+        shared->producer = std::move(producer);
         std::thread(ReadStream, shared).detach();
     }
-    ~StreamSource() override {
-        {
-            std::lock_guard<std::mutex> lock(shared->mutex);
-            shared->quitting = true;
-        }
-        shared->space.notify_all();
-    }
-    int SampleRate() const override { return 44100; }
+    ~StreamSource() override { Stop(); }
+    int SampleRate() const override { return STREAM_SAMPLE_RATE; }
     int64_t LengthFrames() const override { return -1; }
-    bool CanSeek() const override { return false; }
-    void Seek(int64_t) override {}
+    int64_t ExpectedFrames() const override { return shared->producer.expectedFrames; }
     size_t Read(int16_t* stereo, size_t count) override {
         const size_t ringFrames = StreamShared::kRingFrames;
         std::lock_guard<std::mutex> lock(shared->mutex);
+        if (shared->quitting) return 0;
         const size_t n = std::min(count, shared->filled);
         for (size_t i = 0; i < n; ++i) {
             const size_t at = (shared->head + i) % ringFrames;
@@ -141,14 +149,35 @@ public:
         if (n) shared->space.notify_all();
         return n;
     }
+    void Wait(int maxMs) override {
+        std::unique_lock<std::mutex> lock(shared->mutex);
+        shared->data.wait_for(lock, std::chrono::milliseconds(maxMs), [&] {
+            return shared->quitting || shared->ended || shared->filled > 0;
+        });
+    }
     bool Finished() const override {
         std::lock_guard<std::mutex> lock(shared->mutex);
-        return shared->ended && shared->filled == 0;
+        return shared->quitting || (shared->ended && shared->filled == 0);
+    }
+    std::string Error() const override {
+        std::lock_guard<std::mutex> lock(shared->mutex);
+        return shared->quitting ? std::string() : shared->error;
+    }
+    void Stop() override {
+        {
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            if (shared->quitting) return;
+            shared->quitting = true;
+        }
+        shared->space.notify_all();
+        shared->data.notify_all();
+        if (stopProducer) stopProducer();
     }
     std::string Title() const override { return name; }
 
 private:
     std::shared_ptr<StreamShared> shared;
+    std::function<void()> stopProducer;
     std::string name;
 };
 
@@ -162,6 +191,12 @@ std::unique_ptr<AudioSource> OpenWavSource(const std::string& path, std::string&
 
 std::unique_ptr<AudioSource> MakeDemoSource() { return std::unique_ptr<AudioSource>(new DemoSource()); }
 
+std::unique_ptr<AudioSource> MakeStreamSource(StreamProducer producer, std::string title) {
+    return std::unique_ptr<AudioSource>(new StreamSource(std::move(producer), std::move(title)));
+}
+
 std::unique_ptr<AudioSource> MakeStreamSource(StreamRead read, std::string title) {
-    return std::unique_ptr<AudioSource>(new StreamSource(std::move(read), std::move(title)));
+    StreamProducer producer;
+    producer.read = std::move(read);
+    return MakeStreamSource(std::move(producer), std::move(title));
 }

@@ -1,12 +1,13 @@
 #include "player_options.h"
 
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
+#include "time_option.h"
+
 const char* const PlayerUsage =
-    "usage: pelmplay [--plugin PATH] [--seconds N] [--frames N] [--screenshot FILE.bmp] "
+    "usage: pelmplay [--plugin PATH] [--seconds TIME] [--frames N] [--screenshot FILE.bmp] "
     "[--no-audio] [--config] [--double] [--dock-host] [--help] [FILE.wav | -]";
 
 const char* const PlayerHelp =
@@ -14,7 +15,7 @@ const char* const PlayerHelp =
     "built-in demo tune (no file), and shows a visualization plug-in with it.\n"
     "\n"
     "  --plugin PATH      the plug-in DLL (default: vis_pelm.dll beside pelmplay)\n"
-    "  --seconds N        quit after N seconds\n"
+    "  --seconds TIME     quit after TIME (seconds, or m:ss)\n"
     "  --frames N         quit after N frames handed to the plug-in\n"
     "  --screenshot FILE  write a BMP of the player and plug-in windows at the end\n"
     "  --no-audio         play silently, keeping time by the clock\n"
@@ -27,16 +28,6 @@ const char* const PlayerHelp =
     "Up/Down volume, K stop or start the plug-in, Escape quit.\n";
 
 namespace {
-
-bool ParseSeconds(const char* text, double& value) {
-    if (!*text) return false;
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(text, &end);
-    if (errno || *end || !(v > 0) || v > 1e7) return false;
-    value = v;
-    return true;
-}
 
 bool ParseCount(const char* text, int64_t& value) {
     if (!*text || *text == '-' || *text == '+') return false;
@@ -113,10 +104,12 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
             if (!takeValue(options.screenshot)) return false;
         } else if (arg == "--seconds") {
             if (!takeValue(text)) return false;
-            if (!ParseSeconds(text.c_str(), options.seconds)) {
-                error = "bad value for --seconds: '" + text + "' (a number of seconds above 0)";
+            int64_t ms = 0;
+            if (!ParseSeconds(text, ms) || ms == 0) {
+                error = "bad value for --seconds: '" + text + "' (seconds above 0: 12, 1.5 or 2:30)";
                 return false;
             }
+            options.seconds = double(ms) / 1000;
         } else if (arg == "--frames") {
             if (!takeValue(text)) return false;
             if (!ParseCount(text.c_str(), options.frames)) {

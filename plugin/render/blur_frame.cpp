@@ -36,12 +36,13 @@ struct Blurrer {
 
 }  // namespace
 
-void BlurFrame(const RenderState& state, uint32_t* frame, int32_t pitch) {
-    const int32_t width = state.FrameWidth, height = state.FrameHeight;
-    if (!frame || !FrameHasPixels(width, height, pitch)) return;
+void BlurFrame(const RenderState& state, FrameView view) {
+    if (!FrameHasPixels(view)) return;
+    uint32_t* const frame = view.pixels;
+    const int32_t pitch = view.pitch, width = view.width, height = view.height;
     if (height < 2) {
         // The kernels need a row below the top one; keep the fade at least.
-        FadeFrame(state, frame, pitch);
+        FadeFrame(state, view);
         return;
     }
     Blurrer k{state.FadeTable, state.FadeTable + 256, state.FadeTable + 512, 0, 0, 0};

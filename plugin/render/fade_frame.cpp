@@ -1,8 +1,23 @@
+#include "render/fade_paths.h"
 #include "render/post_process.h"
+#include "render/simd_path.h"
 
-void FadeFrame(const RenderState& state, uint32_t* frame, int32_t pitch) {
-    const int32_t width = state.FrameWidth, height = state.FrameHeight;
-    if (!frame || !FrameHasPixels(width, height, pitch)) return;
+bool FadeWordsOf(const RenderState& state, FadeWords& words) {
+    if (!FadeTableFollowsRule(state)) return false;
+    const FadeRule& rule = state.fadeRule;
+    // A hand-edited step beyond a byte fades everything to the background,
+    // as 255 does.
+    const uint32_t s = rule.step > 255 ? 255u : static_cast<uint32_t>(rule.step);
+    words.step = s | s << 8 | s << 16;
+    words.background = uint32_t(rule.background[0]) | uint32_t(rule.background[1]) << 8 |
+                       uint32_t(rule.background[2]) << 16 | 0xFF000000u;
+    return true;
+}
+
+void FadeFrameScalar(const RenderState& state, FrameView view) {
+    if (!FrameHasPixels(view)) return;
+    uint32_t* const frame = view.pixels;
+    const int32_t pitch = view.pitch, width = view.width, height = view.height;
     const uint8_t* blue = state.FadeTable;
     const uint8_t* green = blue + 256;
     const uint8_t* red = blue + 512;
@@ -17,5 +32,26 @@ void FadeFrame(const RenderState& state, uint32_t* frame, int32_t pitch) {
             p[1] = g;
             p[2] = r;
         }
+    }
+}
+
+void FadeFrame(const RenderState& state, FrameView view) {
+    const SimdPath path = ActiveSimdPath();
+    FadeWords fade;
+    if (path == SIMD_SCALAR || !FadeWordsOf(state, fade)) {
+        FadeFrameScalar(state, view);
+        return;
+    }
+    if (!FrameHasPixels(view)) return;
+    const FadePixelsFunction fadePixels = path == SIMD_AVX2 ? FadePixelsAvx2 : FadePixelsSse2;
+    const intptr_t width = view.width, pitch = view.pitch;
+    // Without padding the frame is one long row.
+    if (pitch == width) {
+        fadePixels(fade, view.pixels, view.pixels, width * view.height);
+        return;
+    }
+    for (int32_t y = 0; y < view.height; ++y) {
+        uint32_t* row = view.pixels + y * pitch;
+        fadePixels(fade, row, row, width);
     }
 }

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "render/post_process.h"
 
 static void BuildChannelTable(uint8_t* table, int background, int step) {
@@ -16,7 +18,15 @@ void BuildFadeTable(RenderState& state, const VisSettings& settings) {
     // A negative step (hand-edited file) would push values away from the
     // background and wrap around a byte; it fades nothing instead.
     const int step = settings.Osc_Fadeout < 0 ? 0 : settings.Osc_Fadeout;
-    BuildChannelTable(state.FadeTable, (bg >> 16) & 0xFF, step);       // blue
-    BuildChannelTable(state.FadeTable + 256, (bg >> 8) & 0xFF, step);  // green
-    BuildChannelTable(state.FadeTable + 512, bg & 0xFF, step);         // red
+    const uint8_t blue = (bg >> 16) & 0xFF, green = (bg >> 8) & 0xFF, red = bg & 0xFF;
+    BuildChannelTable(state.FadeTable, blue, step);
+    BuildChannelTable(state.FadeTable + 256, green, step);
+    BuildChannelTable(state.FadeTable + 512, red, step);
+    FadeRule& rule = state.fadeRule;
+    rule.built = true;
+    rule.step = step;
+    rule.background[0] = blue;
+    rule.background[1] = green;
+    rule.background[2] = red;
+    std::memcpy(rule.table, state.FadeTable, FADE_TABLE_SIZE);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "render/frame_view.h"
 #include "render/render_state.h"
 #include "settings/vis_settings.h"
 
@@ -13,17 +14,26 @@ inline bool FrameHasPixels(int32_t width, int32_t height, int32_t pitch) {
     return width > 0 && height > 0 && pitch >= width;
 }
 
+inline bool FrameHasPixels(FrameView frame) {
+    return frame.pixels && FrameHasPixels(frame.width, frame.height, frame.pitch);
+}
+
+// The frame of the state's FrameWidth x FrameHeight at these pixels.
+inline FrameView StateFrame(const RenderState& state, uint32_t* pixels, int32_t pitch) {
+    return FrameView{pixels, pitch, state.FrameWidth, state.FrameHeight};
+}
+
+// Also records the step and background in FadeRule, for the fast paths.
 void BuildFadeTable(RenderState& state, const VisSettings& settings);
-// Runs exactly one stage on the FrameWidth x FrameHeight frame; sets
-// colorShift to 0 when it clears.
-void PostProcessFrame(RenderState& state, const VisSettings& settings, uint32_t* frame,
-                      int32_t pitch, int32_t& colorShift);
+// Runs exactly one stage on the frame; sets colorShift to 0 when it clears.
+void PostProcessFrame(RenderState& state, const VisSettings& settings, FrameView frame,
+                      int32_t& colorShift);
 // Zooms the frame in by 4096/3900 around its centre through FeedbackBuffer
-// and fades it. Without a FeedbackBuffer it only fades.
-void ZoomFeedback(const RenderState& state, uint32_t* frame, int32_t pitch);
-// Fills all Pitch x FrameHeight words, padding included, with Osc_BG.
-void ClearFrame(const RenderState& state, const VisSettings& settings, uint32_t* frame,
-                int32_t pitch);
+// and fades it. Without a FeedbackBuffer, or when the frame is not of the
+// buffer's size (FrameWidth x FrameHeight), it only fades.
+void ZoomFeedback(const RenderState& state, FrameView frame);
+// Fills all pitch x height words, padding included, with Osc_BG.
+void ClearFrame(const RenderState& state, const VisSettings& settings, FrameView frame);
 // Blurs and fades in place. A frame of a single row only fades.
-void BlurFrame(const RenderState& state, uint32_t* frame, int32_t pitch);
-void FadeFrame(const RenderState& state, uint32_t* frame, int32_t pitch);
+void BlurFrame(const RenderState& state, FrameView frame);
+void FadeFrame(const RenderState& state, FrameView frame);

@@ -1,5 +1,7 @@
 #include "render/render_state.h"
 
+#include <cstring>
+
 RenderState InitialRenderState() {
     RenderState s{};
     s.FrameWidth = 262;
@@ -8,4 +10,9 @@ RenderState InitialRenderState() {
     s.stars = InitialStarsState();
     s.radar = InitialRadarState();
     return s;
+}
+
+bool FadeTableFollowsRule(const RenderState& state) {
+    return state.fadeRule.built &&
+           std::memcmp(state.FadeTable, state.fadeRule.table, FADE_TABLE_SIZE) == 0;
 }

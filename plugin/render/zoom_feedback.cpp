@@ -1,18 +1,26 @@
 #include <cstring>
 
 #include "render/post_process.h"
+#include "render/simd_path.h"
+#include "render/zoom_paths.h"
 
-// Beyond this size the 12-bit fixed-point positions would overflow 32 bits.
-enum { ZOOM_MAX_SIDE = 1 << 19 };
+static bool ZoomCanRun(const RenderState& state, FrameView view) {
+    // The buffer is made for the state's frame size; any other frame would
+    // be read past its end.
+    return state.FeedbackBuffer && view.width == state.FrameWidth &&
+           view.height == state.FrameHeight && view.width < ZOOM_MAX_SIDE &&
+           view.height < ZOOM_MAX_SIDE;
+}
 
-void ZoomFeedback(const RenderState& state, uint32_t* frame, int32_t pitch) {
-    const int32_t width = state.FrameWidth, height = state.FrameHeight;
-    if (!frame || !FrameHasPixels(width, height, pitch)) return;
-    uint32_t* buffer = state.FeedbackBuffer;
-    if (!buffer || width >= ZOOM_MAX_SIDE || height >= ZOOM_MAX_SIDE) {
-        FadeFrame(state, frame, pitch);
+void ZoomFeedbackScalar(const RenderState& state, FrameView view) {
+    if (!FrameHasPixels(view)) return;
+    if (!ZoomCanRun(state, view)) {
+        FadeFrameScalar(state, view);
         return;
     }
+    uint32_t* const frame = view.pixels;
+    const int32_t pitch = view.pitch, width = view.width, height = view.height;
+    uint32_t* buffer = state.FeedbackBuffer;
     // Zooming in place would read pixels already overwritten.
     for (int32_t y = 0; y < height; ++y)
         std::memcpy(buffer + static_cast<intptr_t>(y) * width,
@@ -36,5 +44,43 @@ void ZoomFeedback(const RenderState& state, uint32_t* frame, int32_t pitch) {
             d[1] = green[s[1]];
             d[2] = red[s[2]];
         }
+    }
+}
+
+// In place, with no copy of the frame: a row is written only once every
+// row reading it is done. Source rows fall behind their rows by 0 or 1 per
+// row, so the rows reading above them form the bottom of the frame and go
+// bottom-up first (each reads a row not yet reached); the rest, reading
+// themselves or a row below no further down than the last of them, go
+// top-down. A row reading itself is copied aside first.
+void ZoomFeedback(const RenderState& state, FrameView view) {
+    if (!FrameHasPixels(view)) return;
+    if (!ZoomCanRun(state, view)) {
+        FadeFrame(state, view);
+        return;
+    }
+    const SimdPath path = ActiveSimdPath();
+    const ZoomPlan* plan = state.zoomPlan;
+    FadeWords fade;
+    if (path == SIMD_SCALAR || !ZoomPlanFits(plan, view.width, view.height) ||
+        !FadeWordsOf(state, fade)) {
+        ZoomFeedbackScalar(state, view);
+        return;
+    }
+    const ZoomRowFunction zoomRow = path == SIMD_AVX2 ? ZoomRowAvx2 : ZoomRowSse2;
+    uint32_t* const frame = view.pixels;
+    const intptr_t pitch = view.pitch;
+    const int32_t height = view.height;
+    for (int32_t y = height - 1; y >= plan->firstRowReadingAbove; --y)
+        zoomRow(*plan, fade, frame + ZoomSourceRow(y, height) * pitch, frame + y * pitch);
+    for (int32_t y = 0; y < plan->firstRowReadingAbove; ++y) {
+        uint32_t* row = frame + y * pitch;
+        const int32_t sourceY = ZoomSourceRow(y, height);
+        const uint32_t* source = frame + sourceY * pitch;
+        if (sourceY == y) {
+            std::memcpy(state.FeedbackBuffer, row, sizeof(uint32_t) * view.width);
+            source = state.FeedbackBuffer;
+        }
+        zoomRow(*plan, fade, source, row);
     }
 }

@@ -73,6 +73,7 @@ void DibSurface::ReleaseBuffer() {
 }
 
 void DibSurface::ApplyPalette(HDC dc) {
+    if (!screenHasPalette) return;
     SelectPalette(dc, palette, FALSE);
     RealizePalette(dc);
 }
@@ -92,6 +93,7 @@ void DibSurface::BuildPalette() {
     palette = CreatePalette(reinterpret_cast<const LOGPALETTE*>(&grey));
 
     HDC screen = GetDC(nullptr);
+    screenHasPalette = screen && (GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) != 0;
     HPALETTE old = SelectPalette(screen, palette, FALSE);
     RealizePalette(screen);
     UpdateColors(screen);

@@ -16,4 +16,8 @@ protected:
     void DeletePalette();
 
     HPALETTE palette;
+    // Asked of the screen once per surface: only a palette display needs
+    // the palette selected and realized before every copy. On a true-colour
+    // display that changes nothing shown and costs a round trip per frame.
+    bool screenHasPalette = false;
 };

@@ -6,6 +6,7 @@
 
 #include "host/host_messages.h"
 #include "host/plugin_globals_win.h"
+#include "render/zoom_plan.h"
 #include "surface/dib_surface_win.h"
 #include "surface/full_screen_surface_win.h"
 
@@ -61,6 +62,8 @@ void RecreateSurface(PluginGlobals& g, const Placement& target, bool fullScreen)
     }
     g.Render.FeedbackBuffer =
         AllocateFeedbackBuffer(CurrentSurface->Width(), CurrentSurface->Height());
+    // Without a plan the zoom still works, pixel by pixel.
+    g.Render.zoomPlan = MakeZoomPlan(CurrentSurface->Width(), CurrentSurface->Height());
 }
 
 }  // namespace
@@ -70,6 +73,8 @@ void ReleaseSurface() {
     CurrentSurface = nullptr;
     std::free(Plugin().Render.FeedbackBuffer);
     Plugin().Render.FeedbackBuffer = nullptr;
+    FreeZoomPlan(Plugin().Render.zoomPlan);
+    Plugin().Render.zoomPlan = nullptr;
 }
 
 void UpdateLayout() {

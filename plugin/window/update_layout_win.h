@@ -1,7 +1,7 @@
 #pragma once
 
 // Keeps the output window where the DockMode wants it and the surface,
-// FeedbackBuffer and TextHeight matching its size.
+// FeedbackBuffer, zoom plan and TextHeight matching its size.
 void UpdateLayout();
-// Deletes the surface and the FeedbackBuffer that matches it.
+// Deletes the surface and the FeedbackBuffer and zoom plan that match it.
 void ReleaseSurface();

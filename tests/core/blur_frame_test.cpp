@@ -60,7 +60,7 @@ TEST(BlurFrame, SinglePixelSpreadsAsWorkedOut) {
             GuardedFrame frame(w, h, pitch, 0xFF000000u);
             frame.fillPadding(0xFF000000u);
             frame.at(cx, cy) |= 255u << (8 * channel);
-            BlurFrame(s, frame.pixels(), pitch);
+            BlurFrame(s, StateFrame(s, frame.pixels(), pitch));
 
             const struct { int dx, dy, value; } spread[] = {
                 {0, 0, 135}, {0, -1, 31}, {-1, 0, 31}, {1, 0, 17}, {0, 1, 17}, {1, -1, 3},
@@ -90,7 +90,7 @@ TEST(BlurFrame, EdgeKernelsReadMemoryNeighbours) {
     {
         GuardedFrame frame(2, 2, 2);
         frame.at(0, 0) = 100, frame.at(1, 0) = 20, frame.at(0, 1) = 40, frame.at(1, 1) = 80;
-        BlurFrame(s, frame.pixels(), 2);
+        BlurFrame(s, StateFrame(s, frame.pixels(), 2));
         EXPECT_EQ(frame.at(0, 0), 65u);
         EXPECT_EQ(frame.at(1, 0), 51u);
         EXPECT_EQ(frame.at(0, 1), 59u);
@@ -101,7 +101,7 @@ TEST(BlurFrame, EdgeKernelsReadMemoryNeighbours) {
         GuardedFrame frame(2, 2, 3);
         frame.fillPadding(200);
         frame.at(0, 0) = 100, frame.at(1, 0) = 20, frame.at(0, 1) = 40, frame.at(1, 1) = 80;
-        BlurFrame(s, frame.pixels(), 3);
+        BlurFrame(s, StateFrame(s, frame.pixels(), 3));
         EXPECT_EQ(frame.at(0, 0), 65u);
         EXPECT_EQ(frame.at(1, 0), 91u);
         EXPECT_EQ(frame.at(0, 1), 96u);
@@ -128,7 +128,7 @@ TEST(BlurFrame, MatchesThePlainKernelsOnNoise) {
             for (size_t i = 0; i < frame.blockWords(); i += 3) frame.pixels()[i] |= 0x00FFFFFFu;
             GuardedFrame expected = frame;
             ReferenceBlur(s, expected.pixels(), sh.pitch);
-            BlurFrame(s, frame.pixels(), sh.pitch);
+            BlurFrame(s, StateFrame(s, frame.pixels(), sh.pitch));
             ASSERT_EQ(frame.words, expected.words);
         }
     }
@@ -140,8 +140,8 @@ TEST(BlurFrame, SingleRowOnlyFades) {
     GuardedFrame frame(6, 1, 8);
     frame.fillNoise(5);
     GuardedFrame expected = frame;
-    FadeFrame(s, expected.pixels(), 8);
-    BlurFrame(s, frame.pixels(), 8);
+    FadeFrame(s, StateFrame(s, expected.pixels(), 8));
+    BlurFrame(s, StateFrame(s, frame.pixels(), 8));
     EXPECT_EQ(frame.words, expected.words);
     EXPECT_TRUE(frame.guardsIntact());
 }
@@ -153,7 +153,7 @@ TEST(BlurFrame, ReadsNothingOutsideTheBlock) {
     for (const auto& sh : shapes) {
         const RenderState s = BlurState(sh.width, sh.height, 0, 8);
         std::vector<uint32_t> exact(static_cast<size_t>(sh.width) * sh.height, 0x00FFFFFFu);
-        BlurFrame(s, exact.data(), sh.width);
+        BlurFrame(s, StateFrame(s, exact.data(), sh.width));
         for (uint32_t p : exact) EXPECT_LE(p & 0xFF, 0xF7u) << sh.width << "x" << sh.height;
     }
 }

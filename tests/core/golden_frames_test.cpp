@@ -38,8 +38,8 @@ GoldenImage RenderGoldenRun(const GoldenCase& c) {
     state.FeedbackBuffer = feedback.data();
     std::vector<uint32_t> frame(size_t(pitch) * h, 0);
 
-    uint8_t spectrum[1152];
-    int8_t waveform[1152];
+    uint8_t spectrum[AUDIO_BLOCK_CHANNELS * AUDIO_BLOCK_LENGTH];
+    int8_t waveform[AUDIO_BLOCK_CHANNELS * AUDIO_BLOCK_LENGTH];
     for (int n = 0; n < GOLDEN_CALL_COUNT; ++n) {
         GoldenAudio(n, spectrum, waveform);
         RenderFrame(state, c.settings, spectrum, waveform, frame.data(), pitch);

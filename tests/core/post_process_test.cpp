@@ -57,17 +57,17 @@ TEST(PostProcessFrame, ChoosesExactlyOneStage) {
         GuardedFrame original(w, h, pitch);
         original.fillNoise(77);
         std::vector<GuardedFrame> byStage(5, original);
-        FadeFrame(f.state, byStage[FADE].pixels(), pitch);
-        BlurFrame(f.state, byStage[BLUR].pixels(), pitch);
-        ZoomFeedback(f.state, byStage[ZOOM].pixels(), pitch);
-        ClearFrame(f.state, f.settings, byStage[CLEAR].pixels(), pitch);
+        FadeFrame(f.state, StateFrame(f.state, byStage[FADE].pixels(), pitch));
+        BlurFrame(f.state, StateFrame(f.state, byStage[BLUR].pixels(), pitch));
+        ZoomFeedback(f.state, StateFrame(f.state, byStage[ZOOM].pixels(), pitch));
+        ClearFrame(f.state, f.settings, StateFrame(f.state, byStage[CLEAR].pixels(), pitch));
         for (int a = 0; a < 5; ++a)
             for (int b = a + 1; b < 5; ++b)
                 ASSERT_NE(byStage[a].words, byStage[b].words) << "stages " << a << " and " << b;
 
         GuardedFrame frame = original;
         int32_t colorShift = 1;
-        PostProcessFrame(f.state, f.settings, frame.pixels(), pitch, colorShift);
+        PostProcessFrame(f.state, f.settings, StateFrame(f.state, frame.pixels(), pitch), colorShift);
         EXPECT_EQ(frame.words, byStage[c.stage].words);
         EXPECT_EQ(colorShift, c.stage == CLEAR ? 0 : 1);
     }
@@ -78,7 +78,7 @@ TEST(ClearFrame, FillsEveryWordOfTheBlockPaddingIncluded) {
     f.settings.Osc_BG = 0x00112233;  // red 0x33, green 0x22, blue 0x11
     GuardedFrame frame(81, 24, 84);
     frame.fillNoise(3);
-    ClearFrame(f.state, f.settings, frame.pixels(), 84);
+    ClearFrame(f.state, f.settings, StateFrame(f.state, frame.pixels(), 84));
     for (size_t i = 0; i < frame.blockWords(); ++i) ASSERT_EQ(frame.pixels()[i], 0x00332211u) << i;
     EXPECT_TRUE(frame.guardsIntact());
 }
@@ -87,7 +87,7 @@ TEST(ClearFrame, IgnoresTheTopByteOfTheBackgroundSetting) {
     Fixture f(4, 2);
     f.settings.Osc_BG = static_cast<int32_t>(0xFF0000FFu);
     GuardedFrame frame(4, 2, 4);
-    ClearFrame(f.state, f.settings, frame.pixels(), 4);
+    ClearFrame(f.state, f.settings, StateFrame(f.state, frame.pixels(), 4));
     EXPECT_EQ(frame.at(3, 1), 0x00FF0000u);
     EXPECT_TRUE(frame.guardsIntact());
 }
@@ -98,7 +98,7 @@ TEST(FadeFrame, NormalFadeReachesBlackAfter32FramesAndStays) {
     GuardedFrame frame(5, 3, 8, 0xC0FFFFFFu);
     frame.fillPadding(0x12345678u);
     for (int n = 1; n <= 40; ++n) {
-        FadeFrame(f.state, frame.pixels(), 8);
+        FadeFrame(f.state, StateFrame(f.state, frame.pixels(), 8));
         const uint32_t c = static_cast<uint32_t>(std::max(255 - 8 * n, 0));
         ASSERT_EQ(frame.at(4, 2), 0xC0000000u | c << 16 | c << 8 | c) << "frame " << n;
         ASSERT_EQ(frame.at(0, 0), frame.at(4, 2));
@@ -111,17 +111,17 @@ TEST(FadeFrame, SlowFadeNeeds255FramesAndTowardAColouredBackground) {
     Fixture f(1, 1);
     f.buildFade(0, 1);
     GuardedFrame frame(1, 1, 1, 0x00FF0000u);
-    for (int n = 1; n <= 254; ++n) FadeFrame(f.state, frame.pixels(), 1);
+    for (int n = 1; n <= 254; ++n) FadeFrame(f.state, StateFrame(f.state, frame.pixels(), 1));
     EXPECT_EQ(frame.at(0, 0), 0x00010000u);
-    FadeFrame(f.state, frame.pixels(), 1);
+    FadeFrame(f.state, StateFrame(f.state, frame.pixels(), 1));
     EXPECT_EQ(frame.at(0, 0), 0u);
 
     // Background red 0x40, green 0x80, blue 0xFF: each channel moves toward its own.
     f.buildFade(0x00FF8040, 32);
     frame.at(0, 0) = 0x00000000u;
-    FadeFrame(f.state, frame.pixels(), 1);
+    FadeFrame(f.state, StateFrame(f.state, frame.pixels(), 1));
     EXPECT_EQ(frame.at(0, 0), 0x00202020u);
-    for (int n = 0; n < 10; ++n) FadeFrame(f.state, frame.pixels(), 1);
+    for (int n = 0; n < 10; ++n) FadeFrame(f.state, StateFrame(f.state, frame.pixels(), 1));
     EXPECT_EQ(frame.at(0, 0), 0x004080FFu);
     EXPECT_TRUE(frame.guardsIntact());
 }
@@ -134,16 +134,16 @@ TEST(PostProcessStages, LeaveFramesWithoutPixelsAlone) {
     } sizes[] = {{0, 5, 4}, {5, 0, 8}, {-3, 4, 4}, {4, -2, 4}, {8, 2, 4}, {0, 0, 0}};
     const std::vector<std::pair<std::string, std::function<void(Fixture&, uint32_t*, int32_t)>>>
         stages = {
-            {"fade", [](Fixture& f, uint32_t* p, int32_t pitch) { FadeFrame(f.state, p, pitch); }},
-            {"blur", [](Fixture& f, uint32_t* p, int32_t pitch) { BlurFrame(f.state, p, pitch); }},
-            {"zoom", [](Fixture& f, uint32_t* p, int32_t pitch) { ZoomFeedback(f.state, p, pitch); }},
+            {"fade", [](Fixture& f, uint32_t* p, int32_t pitch) { FadeFrame(f.state, StateFrame(f.state, p, pitch)); }},
+            {"blur", [](Fixture& f, uint32_t* p, int32_t pitch) { BlurFrame(f.state, StateFrame(f.state, p, pitch)); }},
+            {"zoom", [](Fixture& f, uint32_t* p, int32_t pitch) { ZoomFeedback(f.state, StateFrame(f.state, p, pitch)); }},
             {"clear",
-             [](Fixture& f, uint32_t* p, int32_t pitch) { ClearFrame(f.state, f.settings, p, pitch); }},
+             [](Fixture& f, uint32_t* p, int32_t pitch) { ClearFrame(f.state, f.settings, StateFrame(f.state, p, pitch)); }},
             {"post",
              [](Fixture& f, uint32_t* p, int32_t pitch) {
                  int32_t shift = 1;
                  f.settings.Osc_Fadeout = 128;
-                 PostProcessFrame(f.state, f.settings, p, pitch, shift);
+                 PostProcessFrame(f.state, f.settings, StateFrame(f.state, p, pitch), shift);
                  EXPECT_EQ(shift, 1);
              }},
         };

@@ -29,7 +29,7 @@ struct ZoomFixture {
             for (int32_t x = 0; x < frame.width; ++x)
                 frame.at(x, y) = 0xAB000000u | static_cast<uint32_t>(y * frame.width + x);
     }
-    void zoom() { ZoomFeedback(state, frame.pixels(), frame.pitch); }
+    void zoom() { ZoomFeedback(state, StateFrame(state, frame.pixels(), frame.pitch)); }
 };
 
 }  // namespace
@@ -106,7 +106,7 @@ TEST(ZoomFeedback, MissingBufferFadesInPlace) {
     z.state.FeedbackBuffer = nullptr;
     z.frame.fillNoise(21);
     GuardedFrame expected = z.frame;
-    FadeFrame(z.state, expected.pixels(), 12);
+    FadeFrame(z.state, StateFrame(z.state, expected.pixels(), 12));
     z.zoom();
     EXPECT_EQ(z.frame.words, expected.words);
 }

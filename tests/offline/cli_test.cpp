@@ -21,8 +21,10 @@ namespace {
 // file of its own; decodes to one second of silence, "encodes" by reading
 // its input and making the output file. FAKE_FAIL=1 makes it fail halfway.
 const char kFakeFfmpeg[] = R"(#!/bin/sh
+while ! mkdir "$FAKE_LOG_DIR/.lock" 2>/dev/null; do sleep 0.01; done
 n=$(ls "$FAKE_LOG_DIR" | wc -l)
 for a in "$@"; do printf '%s\0' "$a"; done > "$FAKE_LOG_DIR/call-$n"
+rmdir "$FAKE_LOG_DIR/.lock"
 for last in "$@"; do :; done
 case " $* " in
   *" pipe:1 "*)
@@ -51,6 +53,16 @@ std::vector<std::vector<std::string>> FakeCalls(const std::string& logDir) {
     return calls;
 }
 
+// The call that has `arg` among its arguments (the decoder writes to
+// pipe:1, the encoder reads pipe:0), or an empty one.
+std::vector<std::string> CallWith(const std::vector<std::vector<std::string>>& calls,
+                                  const std::string& arg) {
+    for (const auto& call : calls)
+        for (const std::string& a : call)
+            if (a == arg) return call;
+    return {};
+}
+
 // The argument after `flag`, or "" when there is none.
 std::string After(const std::vector<std::string>& args, const std::string& flag) {
     for (size_t i = 0; i + 1 < args.size(); ++i)
@@ -72,11 +84,6 @@ struct FakeFfmpeg {
     std::vector<std::vector<std::string>> calls() { return FakeCalls(dir / "log"); }
 };
 
-bool OneErrorLine(const ToolRun& run, const std::string& says) {
-    return run.err.compare(0, 13, "pelm-render: ") == 0 && run.err.back() == '\n' &&
-           run.err.find('\n') == run.err.size() - 1 && run.err.find(says) != std::string::npos;
-}
-
 TEST(Cli, AwkwardNamesReachFfmpegIntact) {
     FakeFfmpeg fake;
     TempDir work;
@@ -89,8 +96,9 @@ TEST(Cli, AwkwardNamesReachFfmpegIntact) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto calls = fake.calls();
     ASSERT_EQ(calls.size(), 3u) << "decode, encode, add the sound";
-    EXPECT_EQ(After(calls[0], "-i"), "file:" + song);
-    EXPECT_EQ(calls[1].back(), "file:" + video + ".video.part");
+    // The decoder and the encoder start together, in either order.
+    EXPECT_EQ(After(CallWith(calls, "pipe:1"), "-i"), "file:" + song);
+    EXPECT_EQ(CallWith(calls, "pipe:0").back(), "file:" + video + ".video.part");
     EXPECT_EQ(calls[2].back(), "file:" + video + ".part");
     EXPECT_EQ(After(calls[2], "-i"), "file:" + video + ".video.part");
     // Finished: only the input and the video are left.
@@ -119,6 +127,7 @@ TEST(Cli, ErrorsAreOneLineAndLeaveNothingBehind) {
     WriteWholeFile(wav, WavBytes(TestSamples(44100), 44100));
     WriteWholeFile(work / "damaged.wav", WavBytes(TestSamples(44100), 44100).substr(0, 30));
     WriteWholeFile(work / "a file", "x");
+    mkdir((work / "a folder.gif").c_str(), 0755);
     struct Case {
         std::vector<std::string> args;
         const char* says;
@@ -132,20 +141,26 @@ TEST(Cli, ErrorsAreOneLineAndLeaveNothingBehind) {
         {{wav, "--start", "5", "--frames-dir", work / "out"}, "past the end"},
         {{wav, "-o", work / "no folder/x.mp4"}, "cannot write"},
         {{wav, "-o", work / "x.avi"}, "name it .mp4"},
-        {{wav, "--gif", work.path()}, "it is a folder"},
+        {{wav, "--gif", work / "a folder.gif"}, "it is a folder"},
+        {{wav, "--gif", work / "y.mp4"}, "--gif writes a GIF: name it .gif, or use -o"},
+        {{wav, "--gif", work / "y"}, "--gif writes a GIF: name it .gif"},
+        {{wav, "-o", work / "x.GIF"}, "-o writes a video (.mp4, .mov or .mkv): for"},
         {{wav, "--frames-dir", work / "a file/sub"}, "cannot make the folder"},
         {{wav, "--frames-dir", work / "a file"}, "not a folder"},
         {{wav}, "nothing to write"},
         {{work.path(), "--frames-dir", work / "out"}, "is a folder"},
         {{wav, "-o", wav}, "is the input"},
         {{"-", "--frames-dir", work / "out"}, "standard input holds no audio"},
+        {{"--start", "999999999:59:59", "--frames-dir", work / "out"},
+         "--start 3599999999999.000 s lies past the end of the demo tune"},
     };
     for (const Case& c : cases) {
         const ToolRun run = RunTool(c.args);
         EXPECT_NE(run.exitCode, 0) << c.says;
         EXPECT_TRUE(OneErrorLine(run, c.says)) << c.says << ": " << run.err;
         EXPECT_EQ(ListDir(work.path()),
-                  (std::vector<std::string>{"a file", "damaged.wav", "one second.wav"}))
+                  (std::vector<std::string>{"a file", "a folder.gif", "damaged.wav",
+                                            "one second.wav"}))
             << c.says;
     }
 }
@@ -186,6 +201,45 @@ TEST(Cli, AnInterruptRemovesTheUnfinishedOutput) {
     EXPECT_EQ(WaitTool(pid), 128 + SIGINT);
     close(input);
     EXPECT_EQ(ListDir(work.path()), std::vector<std::string>());
+}
+
+TEST(Cli, StartsPastTheEndAreRefused) {
+    TempDir work;
+    const std::vector<int16_t> samples = TestSamples(44100);
+    WriteWholeFile(work / "a.raw", std::string(reinterpret_cast<const char*>(samples.data()),
+                                          samples.size() * 2));
+    const std::vector<std::string> small = {"--size", "16x8", "--fps", "10"};
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        size_t frames;
+        const char* says;
+    } cases[] = {
+        // A stream's length is known only at its end.
+        {{"-", "--start", "5"}, 2, 0, "--start 5.000 s lies past the end of the audio (1.000 s)"},
+        {{"-", "--start", "0.5", "--seconds", "9"}, 0, 5, ""},
+        // The demo tune is one loop long; a cut from inside it may play on.
+        {{"--start", "29", "--seconds", "2"}, 0, 20, ""},
+        {{"--start", "29.5"}, 0, 300, ""},
+        {{"--start", "30"}, 2, 0, "--start 30.000 s lies past the end of the demo tune"},
+    };
+    ToolSetup setup;
+    setup.stdinFile = work / "a.raw";
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string dir = work / ("out" + std::to_string(n++));
+        std::vector<std::string> args = small;
+        args.insert(args.end(), {"--frames-dir", dir});
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ToolRun run = RunTool(args, setup);
+        SCOPED_TRACE(args.back());
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_EQ(ListDir(dir).size(), c.frames);
+        if (c.exitCode) {
+            EXPECT_TRUE(OneErrorLine(run, c.says)) << run.err;
+            EXPECT_FALSE(Exists(dir));
+        }
+    }
 }
 
 // Decodes a PNG that EncodePng wrote back into 0x00RRGGBB pixels.
@@ -273,8 +327,6 @@ TEST(Cli, FramesAreTheRenderPassDrivenOncePerFrame) {
         EXPECT_EQ(differing, 0u) << name;
     }
 }
-
-bool HaveRealFfmpeg() { return std::system("ffmpeg -version >/dev/null 2>&1") == 0; }
 
 TEST(Cli, MakesPlayableVideoAndGifWithRealFfmpeg) {
     if (!HaveRealFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -67,7 +68,12 @@ ToolRun RunTool(const std::vector<std::string>& args, const ToolSetup& setup) {
     return run;
 }
 
-pid_t StartTool(const std::vector<std::string>& args, int& stdinFd) {
+bool OneErrorLine(const ToolRun& run, const std::string& says) {
+    return run.err.compare(0, 13, "pelm-render: ") == 0 && run.err.back() == '\n' &&
+           run.err.find('\n') == run.err.size() - 1 && run.err.find(says) != std::string::npos;
+}
+
+pid_t StartTool(const std::vector<std::string>& args, int& stdinFd, const std::string& errPath) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return -1;
     std::vector<std::string> argv = {PELM_RENDER_PATH};
@@ -79,7 +85,8 @@ pid_t StartTool(const std::vector<std::string>& args, int& stdinFd) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.empty() ? "/dev/null" : errPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
     if (posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
@@ -88,9 +95,19 @@ pid_t StartTool(const std::vector<std::string>& args, int& stdinFd) {
     return pid;
 }
 
-int WaitTool(pid_t pid) {
+int WaitTool(pid_t pid, int maxSeconds) {
     int status = 0;
-    if (waitpid(pid, &status, 0) < 0) return -1;
+    for (int waited = 0;; waited += 10) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0) return -1;
+        if (waited >= maxSeconds * 1000) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        usleep(10000);
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -133,4 +150,12 @@ std::vector<int16_t> TestSamples(size_t frames) {
         s[2 * i + 1] = static_cast<int16_t>(right * 32767);
     }
     return s;
+}
+
+bool HaveRealFfmpeg() { return std::system("ffmpeg -version >/dev/null 2>&1") == 0; }
+
+bool HaveEncoder(const std::string& name) {
+    const std::string command =
+        "ffmpeg -hide_banner -encoders 2>/dev/null | grep -qw '" + name + "'";
+    return std::system(command.c_str()) == 0;
 }

@@ -26,11 +26,17 @@ struct ToolSetup {
 
 ToolRun RunTool(const std::vector<std::string>& args, const ToolSetup& setup = ToolSetup());
 
+// The run wrote one "pelm-render: " line to standard error, holding `says`.
+bool OneErrorLine(const ToolRun& run, const std::string& says);
+
 // Starts the tool with its standard input on a pipe whose write end is
-// returned in stdinFd (the tool's output goes to /dev/null).
-pid_t StartTool(const std::vector<std::string>& args, int& stdinFd);
-// Waits for it: the exit status, or 128 + signal.
-int WaitTool(pid_t pid);
+// returned in stdinFd (its standard output goes to /dev/null, its standard
+// error to errPath, or /dev/null when that is empty).
+pid_t StartTool(const std::vector<std::string>& args, int& stdinFd,
+                const std::string& errPath = std::string());
+// Waits for it: the exit status, or 128 + signal. One still running after
+// maxSeconds is killed, and -1 returned.
+int WaitTool(pid_t pid, int maxSeconds = 60);
 
 // A fresh empty folder under /tmp, removed with everything in it at exit of
 // the test that made it.
@@ -50,3 +56,7 @@ std::vector<std::string> ListDir(const std::string& path);  // sorted, no . and 
 
 // Deterministic music-like samples: two tones and a beat.
 std::vector<int16_t> TestSamples(size_t frames);
+
+// Whether the real ffmpeg is on PATH, and whether it has this encoder.
+bool HaveRealFfmpeg();
+bool HaveEncoder(const std::string& name);

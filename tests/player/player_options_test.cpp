@@ -34,6 +34,8 @@ TEST(PlayerOptions, ReadsEveryOption) {
     EXPECT_EQ(o.input, "-");
     ASSERT_TRUE(Parse({"--", "--odd-name.wav"}, o, error));
     EXPECT_EQ(o.input, "--odd-name.wav");
+    ASSERT_TRUE(Parse({"--seconds=1:02.25"}, o, error)) << error;
+    EXPECT_EQ(o.seconds, 62.25);
     ASSERT_TRUE(Parse({"--help"}, o, error));
     EXPECT_TRUE(o.help);
 }
@@ -52,9 +54,10 @@ TEST(PlayerOptions, RefusesWhatItDoesNotKnow) {
         {{"--frames", "12x"}, "bad value for --frames: '12x' (a whole number above 0)"},
         {{"--frames", "99999999999999999999"},
          "bad value for --frames: '99999999999999999999' (a whole number above 0)"},
-        {{"--seconds", "nan"}, "bad value for --seconds: 'nan' (a number of seconds above 0)"},
-        {{"--seconds", "-1"}, "bad value for --seconds: '-1' (a number of seconds above 0)"},
-        {{"--seconds", "1e400"}, "bad value for --seconds: '1e400' (a number of seconds above 0)"},
+        {{"--seconds", "0"}, "bad value for --seconds: '0' (seconds above 0: 12, 1.5 or 2:30)"},
+        {{"--seconds", "nan"}, "bad value for --seconds: 'nan' (seconds above 0: 12, 1.5 or 2:30)"},
+        {{"--seconds", "-1"}, "bad value for --seconds: '-1' (seconds above 0: 12, 1.5 or 2:30)"},
+        {{"--seconds", "1e400"}, "bad value for --seconds: '1e400' (seconds above 0: 12, 1.5 or 2:30)"},
         {{"--no-audio=1"}, "option --no-audio takes no value"},
         {{"a.wav", "b.wav"}, "only one file can be played (got 'a.wav' and 'b.wav')"},
         {{""}, "the file name is empty"},

@@ -16,6 +16,8 @@ public:
     HBITMAP Bitmap() const { return bitmap; }
     HPALETTE Palette() const { return palette; }
     RECT Bounds() const { return bounds; }
+    bool ScreenHasPalette() const { return screenHasPalette; }
+    void PretendPaletteScreen() { screenHasPalette = true; }
 };
 
 // A memory DC over a top-down 32-bit DIB of its own, for PaintTo.
@@ -167,6 +169,28 @@ TEST(DibSurface, GreyPalette) {
     surface.BuildPalette();
     EXPECT_NE(surface.Palette(), nullptr);
     EXPECT_EQ(GetObjectType(first), 0u);
+}
+
+// On a true-colour display the palette changes nothing shown, so the copy
+// leaves it out; on a palette display it is selected before every copy.
+TEST(DibSurface, SelectsItsPaletteOnlyOnAPaletteDisplay) {
+    TestWindow host("SurfaceHost", 100, 100, 81, 24);
+    HDC screen = GetDC(nullptr);
+    const bool paletteDisplay = (GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE) != 0;
+    ReleaseDC(nullptr, screen);
+    ProbeSurface surface(host.hwnd(), nullptr);
+    EXPECT_EQ(surface.ScreenHasPalette(), paletteDisplay);
+    ASSERT_FALSE(paletteDisplay) << "the tests run on a true-colour display";
+
+    TargetDib target(8, 8, 0);
+    HGDIOBJ before = GetCurrentObject(target.dc, OBJ_PAL);
+    surface.ApplyPalette(target.dc);
+    EXPECT_EQ(GetCurrentObject(target.dc, OBJ_PAL), before);
+
+    surface.PretendPaletteScreen();
+    surface.ApplyPalette(target.dc);
+    EXPECT_EQ(GetCurrentObject(target.dc, OBJ_PAL), HGDIOBJ(surface.Palette()));
+    SelectPalette(target.dc, HPALETTE(before), FALSE);
 }
 
 // Every GDI object a surface makes is gone once it is released or deleted,

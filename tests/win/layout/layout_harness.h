@@ -11,6 +11,7 @@
 #include "host/plugin_globals_win.h"
 #include "render/levels.h"
 #include "render/post_process.h"
+#include "render/zoom_plan.h"
 #include "surface/frame_surface_win.h"
 #include "window/output_window_proc_win.h"
 
@@ -20,6 +21,8 @@ inline void ReleaseLayoutGlobals() {
     CurrentSurface = nullptr;
     std::free(g.Render.FeedbackBuffer);
     g.Render.FeedbackBuffer = nullptr;
+    FreeZoomPlan(g.Render.zoomPlan);
+    g.Render.zoomPlan = nullptr;
 }
 
 class OutputWindowHarness {

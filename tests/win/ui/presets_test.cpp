@@ -2,84 +2,14 @@
 
 #include <windows.h>
 
-#include <commdlg.h>
-
 #include <cstring>
 
 #include "../../core/settings_field_lookup.h"
+#include "file_dialog_script.h"
 #include "output_window_fixture.h"
 #include "settings/presets_win.h"
 
 namespace {
-
-// Ids in the file dialogs: the file-name box and the overwrite question's Yes.
-enum { FILE_NAME_BOX = 0x47C };
-
-// Answers the preset dialogs. A timer looks at each dialog once it has
-// settled, then works through `steps`, one per tick: each types a file name
-// and presses OK (a folder name only moves the dialog there). When the
-// steps run out the dialog is cancelled, so no test can hang in it. An
-// overwrite question is answered Yes.
-struct FileDialogScript {
-    std::vector<std::string> steps;
-    // What each dialog showed when it opened.
-    std::vector<std::string> captions, offeredNames, folders;
-    std::vector<HWND> owners;
-    int overwriteQuestions = 0;
-    // Internal: the dialog being worked and how far.
-    HWND dialog = nullptr;
-    size_t step = 0;
-    bool looked = false;
-};
-
-FileDialogScript* script = nullptr;
-
-std::string DialogText(HWND dialog, int id) {
-    char text[1024] = {};
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
-
-void CALLBACK WorkDialog(HWND, UINT, UINT_PTR timer, DWORD) {
-    if (!script || !script->dialog || !IsWindow(script->dialog)) {
-        KillTimer(nullptr, timer);
-        return;
-    }
-    HWND dialog = script->dialog;
-    if (!IsWindowEnabled(dialog)) return;  // a question of its own is up
-    if (!script->looked) {
-        script->looked = true;
-        char folder[1024] = {};
-        SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
-        script->folders.push_back(folder);
-        script->offeredNames.push_back(DialogText(dialog, FILE_NAME_BOX));
-    }
-    if (script->step < script->steps.size()) {
-        SetDlgItemTextA(dialog, FILE_NAME_BOX, script->steps[script->step++].c_str());
-        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-    } else {
-        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-    }
-}
-
-bool HandleDialog(HWND dialog) {
-    if (!script) return false;
-    if (GetDlgItem(dialog, IDYES)) {
-        ++script->overwriteQuestions;
-        PostMessageA(dialog, WM_COMMAND, IDYES, 0);
-        return true;
-    }
-    if (!GetDlgItem(dialog, FILE_NAME_BOX)) return false;
-    if (dialog == script->dialog) return true;  // activated again
-    char caption[256] = {};
-    GetWindowTextA(dialog, caption, sizeof caption);
-    script->captions.push_back(caption);
-    script->owners.push_back(GetWindow(dialog, GW_OWNER));
-    script->dialog = dialog;
-    script->looked = false;
-    SetTimer(nullptr, 0, 150, WorkDialog);
-    return true;
-}
 
 class PresetTest : public OutputWindowTest {
 protected:
@@ -88,17 +18,9 @@ protected:
         folder = MakeTempFolder("presets");
         std::memset(Plugin().PresetFileName, 0, sizeof Plugin().PresetFileName);
     }
-    void TearDown() override {
-        script = nullptr;
-        OutputWindowTest::TearDown();
-    }
-
     // Runs one menu command with the dialogs answered by `s`.
     void Run(uint16_t command, FileDialogScript& s) {
-        script = &s;
-        BoxCatcher catcher(HandleDialog);
-        SendMessageA(output, WM_COMMAND, command, 0);
-        script = nullptr;
+        AnswerFileDialogs(s, [&] { SendMessageA(output, WM_COMMAND, command, 0); });
     }
     void Save(const std::string& name, FileDialogScript* out = nullptr) {
         FileDialogScript s;

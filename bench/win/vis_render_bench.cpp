@@ -1,0 +1,138 @@
+// What a render call of the real DLL costs a host, next to what showing a
+// frame of the same size costs on its own (GetDC, BitBlt, ReleaseDC of a
+// DIB section): median microseconds per call. Docked sizes on any display;
+// with --full-screen, 800x600 through DirectDraw (run it inside a Wine
+// virtual desktop). Reports, never fails.
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "plugin_session.h"
+#include "win_test_support.h"
+
+namespace {
+
+struct BenchCase {
+    const char* name;
+    int mainWidth, mainHeight;
+    int dockMode;
+    int width, height;  // the frame the mode gives
+};
+
+const BenchCase kDocked[] = {
+    {"81x24", 275, 116, 5, 81, 24},
+    {"275x116", 275, 116, 1, 275, 116},
+    {"550x232", 550, 232, 1, 550, 232},
+};
+const BenchCase kFullScreen = {"800x600", 275, 116, 672, 800, 600};
+
+enum { WARM_UP = 60, CALLS = 400 };
+
+double NowMicros() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return double(t.QuadPart) * 1e6 / double(frequency.QuadPart);
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Moving audio, so the layers draw what they draw with music.
+void FillAudio(HostVisModule* vis, int call) {
+    for (int ch = 0; ch < 2; ++ch) {
+        for (int i = 0; i < 576; ++i) {
+            const double t = call * 0.37 + i * 0.05 + ch;
+            vis->spectrum[ch][i] = uint8_t(std::fabs(std::sin(t)) * 255.0 * (576 - i) / 576.0);
+            vis->waveform[ch][i] = int8_t(std::sin(t * 3.0) * 120.0);
+        }
+    }
+}
+
+double VisRenderMicros(const BenchCase& c) {
+    TestWindow main("PelmBenchMain", 40, 40, c.mainWidth, c.mainHeight);
+    LoadedPlugin plugin = LoadPluginCopy("bench");
+    if (!plugin.vis) return -1;
+    WriteWholeFile(plugin.IniPath(),
+                   "[Pelm Plug-in 4]\r\nDockToBottom=" + std::to_string(c.dockMode) + "\r\n");
+    PluginSession session(std::move(plugin), main.hwnd());
+    if (session.Init() != 0) return -1;
+    std::vector<double> times;
+    for (int i = 0; i < WARM_UP + CALLS; ++i) {
+        FillAudio(session.vis(), i);
+        const double start = NowMicros();
+        session.RenderOnce();
+        const double took = NowMicros() - start;
+        if (i >= WARM_UP) times.push_back(took);
+        DrainMessages();
+    }
+    return Median(times);
+}
+
+double PlainPresentMicros(const BenchCase& c) {
+    TestWindow window("PelmBenchPlain", 40, 300, c.width, c.height);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = (c.width + 3) & ~3;
+    info.bmiHeader.biHeight = -c.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    HDC memory = CreateCompatibleDC(nullptr);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    std::vector<double> times;
+    for (int i = 0; i < WARM_UP + CALLS; ++i) {
+        static_cast<uint32_t*>(bits)[i % c.width] = uint32_t(i) * 0x010203u;
+        const double start = NowMicros();
+        HDC dc = GetDC(window.hwnd());
+        BitBlt(dc, 0, 0, c.width, c.height, memory, 0, 0, SRCCOPY);
+        ReleaseDC(window.hwnd(), dc);
+        const double took = NowMicros() - start;
+        if (i >= WARM_UP) times.push_back(took);
+        DrainMessages();
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    return Median(times);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool fullScreen = false;
+    FILE* out = stdout;
+    for (int a = 1; a < argc; ++a) {
+        if (std::strcmp(argv[a], "--full-screen") == 0) fullScreen = true;
+        if (std::strcmp(argv[a], "--out") == 0 && a + 1 < argc) {
+            FILE* f = std::fopen(argv[++a], "w");
+            if (f) out = f;
+        }
+    }
+    BoxCatcher boxes;  // a failed mode switch must not wait on a box
+    std::vector<BenchCase> cases;
+    if (fullScreen) cases.push_back(kFullScreen);
+    else cases.assign(std::begin(kDocked), std::end(kDocked));
+    std::fprintf(out, "%-9s %14s %14s %7s\n", "size", "VisRender us", "present us", "ratio");
+    for (const BenchCase& c : cases) {
+        const double render = VisRenderMicros(c);
+        const double present = PlainPresentMicros(c);
+        std::fprintf(out, "%-9s %14.1f %14.1f %6.1fx%s\n", c.name, render, present,
+                     render / present, boxes.boxes().empty() ? "" : "  (a box came up)");
+        std::fflush(out);
+    }
+    if (out != stdout) std::fclose(out);
+    return 0;
+}
