@@ -50,6 +50,14 @@ long long HeapBytesInUse() {
     return used;
 }
 
+// The lowest free thread-local storage slot: a slot that each load takes and
+// never gives back moves it up.
+DWORD LowestFreeTlsSlot() {
+    const DWORD slot = TlsAlloc();
+    TlsFree(slot);
+    return slot;
+}
+
 HandleCensus Growth(const HandleCensus& before, const HandleCensus& after) {
     HandleCensus growth;
     for (const auto& [type, n] : after) {
@@ -84,7 +92,7 @@ void LoadAndFree() {
 
 }  // namespace
 
-TEST(DllLoadFree, TwoHundredRoundsLeaveNoThreadsRuntimeHandleAndNoMemoryBehind) {
+TEST(DllLoadFree, TwoHundredRoundsLeaveNoThreadsRuntimeHandleNoSlotAndNoMemoryBehind) {
     // A player has the system DLLs the plug-in imports loaded for good; were
     // they loaded and freed with it, Wine's own set-up of them would count.
     for (const char* system : {"user32.dll", "gdi32.dll", "comdlg32.dll", "ddraw.dll"}) {
@@ -93,8 +101,10 @@ TEST(DllLoadFree, TwoHundredRoundsLeaveNoThreadsRuntimeHandleAndNoMemoryBehind) 
     for (int i = 0; i < 5; ++i) ASSERT_NO_FATAL_FAILURE(LoadAndFree());
     const HandleCensus before = OpenHandles();
     const long long bytesBefore = HeapBytesInUse();
+    const DWORD tlsBefore = LowestFreeTlsSlot();
     const int rounds = 200;
     for (int i = 0; i < rounds; ++i) ASSERT_NO_FATAL_FAILURE(LoadAndFree());
+    EXPECT_EQ(LowestFreeTlsSlot(), tlsBefore) << "thread-local slots stay taken after the DLL is freed";
     const HandleCensus growth = Growth(before, OpenHandles());
     const long long byteGrowth = HeapBytesInUse() - bytesBefore;
 
@@ -115,6 +125,10 @@ TEST(DllLoadFree, TheCountsSeeALeakWhenThereIsOne) {
     // The counting itself, checked against a leak made on purpose.
     const HandleCensus before = OpenHandles();
     const long long bytesBefore = HeapBytesInUse();
+    const DWORD tlsBefore = LowestFreeTlsSlot();
+    const DWORD taken = TlsAlloc();
+    EXPECT_NE(LowestFreeTlsSlot(), tlsBefore);
+    TlsFree(taken);
     HANDLE events[50];
     void* blocks[50];
     for (int i = 0; i < 50; ++i) {
