@@ -65,7 +65,8 @@ TEST(DllLayout, DockedWindowFollowsTheMainWindowAcrossRuns) {
         ExpectRect(output, 150, 236, 275, 116);
 
         main.MoveTo(180, 140, 275, 116);
-        PumpMessages(350);  // the window's own timer
+        // The window's own timer tick follows the main window.
+        PumpUntil([&] { return WindowRectIs(output, 180, 256, 275, 116); });
         ExpectRect(output, 180, 256, 275, 116);
 
         p.Quit();

@@ -14,6 +14,7 @@
 
 #include "bmp_file.h"
 #include "utf8_file.h"
+#include "wav_fixture.h"
 #include "win_test_support.h"
 
 namespace {
@@ -112,33 +113,17 @@ Placed FindPlaced(const std::string& out, const std::string& role) {
     return p;
 }
 
-void PutLe(std::string& s, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
-}
-
 // A 16-bit stereo WAV of sines that fall exactly on spectrum bins.
 std::string SineWav(double seconds, int leftBin, int rightBin) {
     const int rate = 44100;
     const uint32_t frames = uint32_t(seconds * rate);
-    std::string data;
+    std::vector<int16_t> stereo;
     for (uint32_t n = 0; n < frames; ++n) {
         const double pi = 3.14159265358979323846;
-        PutLe(data, uint16_t(int16_t(std::lround(20000 * std::sin(2 * pi * leftBin * n / 2048.0)))), 2);
-        PutLe(data, uint16_t(int16_t(std::lround(20000 * std::sin(2 * pi * rightBin * n / 2048.0)))), 2);
+        stereo.push_back(int16_t(std::lround(20000 * std::sin(2 * pi * leftBin * n / 2048.0))));
+        stereo.push_back(int16_t(std::lround(20000 * std::sin(2 * pi * rightBin * n / 2048.0))));
     }
-    std::string wav = "RIFF";
-    PutLe(wav, uint32_t(36 + data.size()), 4);
-    wav += "WAVEfmt ";
-    PutLe(wav, 16, 4);
-    PutLe(wav, 1, 2);
-    PutLe(wav, 2, 2);
-    PutLe(wav, rate, 4);
-    PutLe(wav, rate * 4, 4);
-    PutLe(wav, 4, 2);
-    PutLe(wav, 16, 2);
-    wav += "data";
-    PutLe(wav, uint32_t(data.size()), 4);
-    return wav + data;
+    return WavBytes(stereo, rate);
 }
 
 struct RenderLine {
@@ -428,10 +413,14 @@ TEST(Pelmplay, KeysMoveThePositionTheMainWindowAnswers) {
     SetEnvironmentVariableA("FAKE_VIS_QUIT_AFTER", "");
     SetEnvironmentVariableA("FAKE_VIS_INIT_RESULT", "0");
     std::vector<int32_t> seen;
-    auto press = [](HWND main, WPARAM key) {
-        PostMessageA(main, WM_KEYDOWN, key, 1);
-        PostMessageA(main, WM_KEYUP, key, 0xC0000001);
-        Sleep(150);
+    // Sent, not posted: each returns once the player has handled it.
+    auto send = [](HWND main, UINT message, WPARAM wParam, LPARAM lParam) {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutA(main, message, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result);
+    };
+    auto press = [&](HWND main, WPARAM key) {
+        send(main, WM_KEYDOWN, key, 1);
+        send(main, WM_KEYUP, key, 0xC0000001);
     };
     PlayerRun run = RunPlayer(folder, "--no-audio --seconds 60", "", 60000, [&](DWORD pid) {
         HWND main = WaitForWindow(pid, "PelmplayMain");
@@ -459,9 +448,8 @@ TEST(Pelmplay, KeysMoveThePositionTheMainWindowAnswers) {
 
         // A click halfway along the progress bar (x 10..265, y 80..88):
         // 498/1000 of the 30 s loop.
-        PostMessageA(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10 + 127, 84));
-        PostMessageA(main, WM_LBUTTONUP, 0, MAKELPARAM(10 + 127, 84));
-        Sleep(150);
+        send(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10 + 127, 84));
+        send(main, WM_LBUTTONUP, 0, MAKELPARAM(10 + 127, 84));
         EXPECT_EQ(AskPosition(main), 14940);
 
         press(main, 'C');  // on again
