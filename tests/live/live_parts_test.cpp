@@ -16,6 +16,7 @@
 #include "preset.h"
 #include "preset_list.h"
 #include "scoped_env.h"
+#include "test_files.h"
 #include "tool_runner.h"
 
 namespace {
@@ -204,7 +205,7 @@ TEST(LiveInput, KeysAndTheirCommands) {
 TEST(PresetList, ListsPprFilesSortedAndGoesRound) {
     TempDir dir;
     for (const char* name : {"b.ppr", "a.PPR", "c.ini", "ppr", "d.ppr.bak"})
-        WriteFile(dir / name, "[Pelm Setting]\n");
+        WriteWholeFile(dir / name, "[Pelm Setting]\n");
     mkdir((dir / "folder.ppr").c_str(), 0755);
     EXPECT_EQ(ListPresets(dir.path()),
               (std::vector<std::string>{dir / "a.PPR", dir / "b.ppr"}));
@@ -268,7 +269,7 @@ TEST(LiveConfig, WrittenLookReadsBackKeyForKeyAndNumberedNamesAreFresh) {
     ASSERT_TRUE(LoadPresetFile(dir / "a/b/look-001.ppr", back, error)) << error;
     for (const SettingKey& key : SettingKeys)
         EXPECT_EQ(SettingField(back, key), SettingField(look, key)) << key.name;
-    EXPECT_EQ(ReadFile(dir / "a/b/look-001.ppr").find("DockToBottom"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(dir / "a/b/look-001.ppr").find("DockToBottom"), std::string::npos);
 
     // Writing over a file replaces it whole and leaves no temporary behind.
     ASSERT_TRUE(WritePresetFile(dir / "a/b/look-001.ppr", DefaultSettings(), error)) << error;
@@ -276,7 +277,7 @@ TEST(LiveConfig, WrittenLookReadsBackKeyForKeyAndNumberedNamesAreFresh) {
     EXPECT_EQ(back.Osc_Mode, DefaultSettings().Osc_Mode);
     EXPECT_EQ(ListDir(dir / "a/b"), (std::vector<std::string>{"look-001.ppr", "look-002.ppr"}));
 
-    WriteFile(dir / "file", "");
+    WriteWholeFile(dir / "file", "");
     EXPECT_FALSE(WritePresetFile(dir / "file/x.ppr", look, error));
     EXPECT_NE(error.find("file/x.ppr"), std::string::npos) << error;
 }
@@ -289,7 +290,7 @@ TEST(LiveSession, LookAtStartIsDefaultsThenKeptThenPresetThenSet) {
     kept.Osc_BG = 99;
     std::string error;
     ASSERT_TRUE(WritePresetFile(SettingsFilePath(dir.path()), kept, error)) << error;
-    WriteFile(dir / "p.ppr", "[Pelm Setting]\nOsc_Mode=34\nOsc_BG=5\n");
+    WriteWholeFile(dir / "p.ppr", "[Pelm Setting]\nOsc_Mode=34\nOsc_BG=5\n");
 
     LiveOptions o;
     VisSettings s;
@@ -312,7 +313,7 @@ TEST(LiveSession, LookAtStartIsDefaultsThenKeptThenPresetThenSet) {
     EXPECT_FALSE(ResolveLiveSettings(o, dir.path(), s, error));
 
     // A damaged kept file costs the kept look, not the start.
-    WriteFile(SettingsFilePath(dir.path()), "not a preset");
+    WriteWholeFile(SettingsFilePath(dir.path()), "not a preset");
     ASSERT_TRUE(ResolveLiveSettings(LiveOptions(), dir.path(), s, error));
     EXPECT_EQ(s.Osc_Mode, DefaultSettings().Osc_Mode);
 }

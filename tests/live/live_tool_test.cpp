@@ -20,7 +20,9 @@
 #include "preset.h"
 #include "preset_list.h"
 #include "scoped_env.h"
+#include "test_files.h"
 #include "tool_runner.h"
+#include "wav_fixture.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ struct RecordedFrame {
 };
 
 std::vector<RecordedFrame> ReadRecord(const std::string& path) {
-    const std::string bytes = ReadFile(path);
+    const std::string bytes = ReadWholeFile(path);
     std::vector<RecordedFrame> frames;
     if (bytes.compare(0, 8, "PELMREC1") != 0) return frames;
     const size_t windowBytes = ANALYSIS_SPAN * 4;
@@ -177,7 +179,7 @@ void ExpectFramesAreTheRenderPasss(const std::vector<RecordedFrame>& frames,
     }
     PngBuffers png;
     ASSERT_TRUE(EncodePng(RendererView(*r), png));
-    EXPECT_TRUE(std::string(png.png.begin(), png.png.end()) == ReadFile(screenshot))
+    EXPECT_TRUE(std::string(png.png.begin(), png.png.end()) == ReadWholeFile(screenshot))
         << "the last frame shown is the frame RenderFrame draws";
 }
 
@@ -187,7 +189,7 @@ TEST(LiveCapture, SineIntoTheDefaultOutputPeaksInItsBinAndDrawsTheRenderPasssFra
     FreshConfig config;
     TempDir dir;
     const int bin = 46;  // 47 x 44100 / 2048 = 1012 Hz
-    WriteFile(dir / "sine.wav", WavBytes(SineOnBin(bin, 2.0), 44100));
+    WriteWholeFile(dir / "sine.wav", WavBytes(SineOnBin(bin, 2.0), 44100));
     ToolRun run;
     std::thread live([&] {
         run = RunTool({"--seconds", "3", "--size", "160x90", "--fps", "30", "--record",
@@ -209,7 +211,7 @@ TEST(LiveCapture, SineIntoTheDefaultOutputPeaksInItsBinAndDrawsTheRenderPasssFra
         EXPECT_EQ(PeakBin(f.audio.spectrum[1]), bin);
     }
     EXPECT_GT(loud, 30) << "most of the 2 s tone was seen";
-    EXPECT_EQ(PngSize(ReadFile(dir / "shot.png")), std::make_pair(160, 90));
+    EXPECT_EQ(PngSize(ReadWholeFile(dir / "shot.png")), std::make_pair(160, 90));
     ExpectFramesAreTheRenderPasss(frames, dir / "shot.png");
 }
 
@@ -219,7 +221,7 @@ TEST(LiveCapture, AnOutputThatStopsSendingIsSilenceNotAFrozenPicture) {
     FreshConfig config;
     TempDir dir;
     const int bin = 80;
-    WriteFile(dir / "sine.wav", WavBytes(SineOnBin(bin, 4.0), 44100));
+    WriteWholeFile(dir / "sine.wav", WavBytes(SineOnBin(bin, 4.0), 44100));
     ToolRun run;
     std::thread live([&] {
         run = RunTool({"--seconds", "5", "--size", "80x40", "--fps", "30", "--record", dir / "rec"});
@@ -262,7 +264,7 @@ TEST(LiveCapture, RawPcmOnStandardInputPlaysByTheClock) {
     TempDir dir;
     const int bin = 100;
     const std::vector<int16_t> sine = SineOnBin(bin, 1.0);
-    WriteFile(dir / "sine.raw", std::string(reinterpret_cast<const char*>(sine.data()),
+    WriteWholeFile(dir / "sine.raw", std::string(reinterpret_cast<const char*>(sine.data()),
                                             sine.size() * sizeof(int16_t)));
     ToolSetup setup;
     setup.stdinFile = dir / "sine.raw";
@@ -340,7 +342,7 @@ TEST(LiveKeys, SwitchLayersPresetsFullScreenAndKeepTheLook) {
     // The first frames are drawn before any key, so the record shows the
     // look at start.
     const size_t frameBytes = sizeof(FrameRecordHeader) + ANALYSIS_SPAN * 4 + sizeof(VisAudioFrame);
-    for (int i = 0; i < 100 && ReadFile(dir / "rec").size() < 8 + 3 * frameBytes; ++i)
+    for (int i = 0; i < 100 && ReadWholeFile(dir / "rec").size() < 8 + 3 * frameBytes; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::string before, full;
     if (!id.empty()) {
@@ -375,7 +377,7 @@ TEST(LiveKeys, SwitchLayersPresetsFullScreenAndKeepTheLook) {
     EXPECT_EQ(frames.front().header.width, 320);
     EXPECT_EQ(frames.back().header.width, 1024);
     EXPECT_EQ(frames.back().header.height, 768);
-    EXPECT_EQ(PngSize(ReadFile(dir / "shot.png")), std::make_pair(1024, 768));
+    EXPECT_EQ(PngSize(ReadWholeFile(dir / "shot.png")), std::make_pair(1024, 768));
     EXPECT_LT(frames.back().header.positionMs, 15000) << "Q quit before --seconds";
 
     EXPECT_NE(run.out.find("preset a.ppr (1 of 2)"), std::string::npos) << run.out;
@@ -410,7 +412,7 @@ TEST(LivePresets, EveryShippedPresetLoads) {
             RunTool({"--demo", "--preset", path, "--size", "64x48", "--fps", "20", "--seconds",
                      "0.25", "--screenshot", dir / "shot.png"});
         EXPECT_EQ(run.exitCode, 0) << path << ": " << run.err;
-        EXPECT_EQ(PngSize(ReadFile(dir / "shot.png")), std::make_pair(64, 48)) << path;
+        EXPECT_EQ(PngSize(ReadWholeFile(dir / "shot.png")), std::make_pair(64, 48)) << path;
     }
 }
 
@@ -443,7 +445,7 @@ TEST(LiveCapture, ServerGoingAwayDrawsSilenceSaysSoOnceAndReconnects) {
     pid_t pulse = StartOwnPulse(folder);
     ASSERT_GT(pulse, 0) << "could not start a sound server";
     const int bin = 60;
-    WriteFile(dir / "sine.wav", WavBytes(SineOnBin(bin, 1.5), 44100));
+    WriteWholeFile(dir / "sine.wav", WavBytes(SineOnBin(bin, 1.5), 44100));
 
     ToolRun run;
     std::thread live([&] {
