@@ -72,10 +72,7 @@ struct Scene {
     }
     LayerContext context() {
         LayerContext ctx;
-        ctx.frame = frame.data();
-        ctx.pitch = pitch;
-        ctx.width = state.FrameWidth;
-        ctx.height = state.FrameHeight;
+        ctx.frame = StateFrame(state, frame.data(), pitch);
         ctx.colorShift = 1;
         ctx.samplesPerColumn = static_cast<float>(288.0 / state.FrameWidth);
         ctx.heightScale = static_cast<float>(state.FrameHeight * (1.0 / 512));

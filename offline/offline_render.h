@@ -31,7 +31,7 @@ void MakeOfflineRenderer(OfflineRenderer& r, const VisSettings& settings, int wi
 
 FrameView RendererView(OfflineRenderer& r);
 
-// One render call with the player's bytes (2 x 576 each); the time display,
+// One render call with the player's bytes (2 x AUDIO_BLOCK_LENGTH each); the time display,
 // when enabled, shows positionMs.
 RenderOutcome RenderBytes(OfflineRenderer& r, const uint8_t* spectrum, const int8_t* waveform,
                           int32_t positionMs);

@@ -30,9 +30,10 @@
 #include <vector>
 
 #include "fft.h"
+#include "host/audio_block.h"
 
 enum {
-    AUDIO_FRAME_BINS = 576,
+    AUDIO_FRAME_BINS = AUDIO_BLOCK_LENGTH,
     AUDIO_FFT_SIZE = 2048,
     // Frames of the FFT window before the frame heard now.
     AUDIO_FFT_LEAD = AUDIO_FFT_SIZE / 2 - AUDIO_FRAME_BINS / 2,

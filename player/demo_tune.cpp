@@ -1,16 +1,138 @@
 #include "demo_tune.h"
 
-#include <cmath>
+#include <algorithm>
+#include <mutex>
+#include <vector>
 
 namespace {
 
-const double kPi = 3.14159265358979323846;
-const double kBeat = 60.0 / 128.0;       // seconds
-const double kEighth = kBeat / 2.0;
-const double kSixteenth = kBeat / 4.0;
-const double kBar = kBeat * 4.0;
+// Times on the frame grid: the loop is 64 beats, 256 sixteenths.
+const int64_t kSixteenths = 256;
+// First frame of the n-th step of `steps` per loop (rounded up).
+int64_t StepStart(int64_t n, int64_t steps) { return (n * DEMO_LOOP_FRAMES + steps - 1) / steps; }
 
-double NoteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+// Where frame f sits among `steps` equal steps of the loop. Found by
+// division once, then moved on a frame at a time without dividing (64-bit
+// division is a library call in the 32-bit player): the same answer for
+// f either way, so every frame stays a pure function of its index.
+struct StepGrid {
+    int64_t steps;
+    int64_t index, previousStart, start, next;
+};
+
+StepGrid GridAt(int64_t steps, int64_t f) {
+    // Floored for negative frames too (the echo looks before the start).
+    int64_t index = f >= 0 ? f * steps / DEMO_LOOP_FRAMES : -((-f * steps + DEMO_LOOP_FRAMES - 1) / DEMO_LOOP_FRAMES);
+    while (StepStart(index + 1, steps) <= f) ++index;
+    while (StepStart(index, steps) > f) --index;
+    return StepGrid{steps, index, StepStart(index - 1, steps), StepStart(index, steps), StepStart(index + 1, steps)};
+}
+
+void Advance(StepGrid& g, int64_t f) {
+    while (f >= g.next) {
+        ++g.index;
+        g.previousStart = g.start;
+        g.start = g.next;
+        g.next = StepStart(g.index + 1, g.steps);
+    }
+}
+
+// The grids one frame needs: beats, eighths, sixteenths, chords (two bars)
+// and the eighths of the echo, three sixteenths behind.
+struct FrameGrids {
+    StepGrid beat, eighth, sixteenth, chord, echo;
+};
+
+const int64_t kEchoDelay = (3 * DEMO_LOOP_FRAMES + kSixteenths - 1) / kSixteenths;
+
+FrameGrids GridsAt(int64_t f) {
+    return FrameGrids{GridAt(64, f), GridAt(kSixteenths / 2, f), GridAt(kSixteenths, f), GridAt(8, f),
+                      GridAt(kSixteenths / 2, f - kEchoDelay)};
+}
+
+void AdvanceAll(FrameGrids& g, int64_t f) {
+    Advance(g.beat, f);
+    Advance(g.eighth, f);
+    Advance(g.sixteenth, f);
+    Advance(g.chord, f);
+    Advance(g.echo, f - kEchoDelay);
+}
+
+// The sine of a phase in turns, 4096 steps a turn, and exp(-x) for x in
+// 0 .. 16 in 256 steps per unit. Both made once with plain arithmetic (no
+// maths library), so every build computes the same numbers.
+const int kSineBits = 12;
+const int kExpSteps = 256;
+const int kExpSize = 16 * kExpSteps;
+
+struct Tables {
+    float sine[1 << kSineBits];
+    float decay[kExpSize];
+    // Phase step per frame of each MIDI note, in 2^32 parts of a turn:
+    // in tune, and a few cents flat and sharp for the pad's two sides.
+    uint32_t note[128], flat[128], sharp[128];
+};
+
+double SeriesSin(double x) {  // |x| <= pi
+    double term = x, sum = x;
+    for (int k = 1; k < 16; ++k) {
+        term *= -x * x / double((2 * k) * (2 * k + 1));
+        sum += term;
+    }
+    return sum;
+}
+
+double SeriesExp(double x) {  // |x| small
+    double term = 1, sum = 1;
+    for (int k = 1; k < 20; ++k) {
+        term *= x / k;
+        sum += term;
+    }
+    return sum;
+}
+
+Tables MakeTables() {
+    Tables t;
+    const double pi = 3.14159265358979323846;
+    const int size = 1 << kSineBits;
+    for (int i = 0; i < size; ++i) t.sine[i] = float(SeriesSin(2 * pi * (i < size / 2 ? i : i - size) / size));
+    const double step = SeriesExp(-1.0 / kExpSteps);
+    double v = 1;
+    for (int i = 0; i < kExpSize; ++i, v *= step) t.decay[i] = float(v);
+    // Equal temperament: twelfth roots of two from A 440, multiplied out.
+    const double semitone = 1.0594630943592953;
+    double hz = 440.0;
+    for (int i = 69; i > 0; --i) hz /= semitone;
+    for (int i = 0; i < 128; ++i, hz *= semitone) {
+        const double turns = hz / DEMO_SAMPLE_RATE * 4294967296.0;
+        t.note[i] = uint32_t(turns);
+        t.flat[i] = uint32_t(turns * 0.9983);
+        t.sharp[i] = uint32_t(turns * 1.0017);
+    }
+    return t;
+}
+
+const Tables& TheTables() {
+    static const Tables tables = MakeTables();
+    return tables;
+}
+
+float Sine(const Tables& t, uint32_t phase) { return t.sine[phase >> (32 - kSineBits)]; }
+
+// exp(-n / (tau seconds)) for n frames.
+// Frame counts within a note are small: 32-bit, so that they convert to
+// float and back in one instruction in the 32-bit player.
+float Decay(const Tables& t, int32_t n, double tau) {
+    const float scale = float(kExpSteps / (tau * DEMO_SAMPLE_RATE));
+    const float x = float(n) * scale;
+    return x >= 0 && x < float(kExpSize) ? t.decay[int(x)] : 0.0f;
+}
+
+// Linear ramp 0 .. 1 over `seconds` from n = 0.
+float Ramp(int32_t n, double seconds) {
+    const float length = float(seconds * DEMO_SAMPLE_RATE);
+    return float(n) >= length ? 1.0f : float(n) / length;
+}
 
 // Am, F, C, G, two bars each, played twice.
 const int kChords[4][3] = {{57, 60, 64}, {53, 57, 60}, {55, 60, 64}, {55, 59, 62}};
@@ -26,125 +148,163 @@ const int kMelody[64] = {
 };
 
 // Deterministic white noise in -1..1 from a frame index.
-double Noise(int64_t n) {
-    uint32_t x = uint32_t(n) * 2654435761u ^ uint32_t(n >> 32) * 2246822519u;
+float Noise(uint32_t n) {
+    uint32_t x = n * 2654435761u;
     x ^= x >> 15;
     x *= 2246822519u;
     x ^= x >> 13;
     x *= 3266489917u;
     x ^= x >> 16;
-    return (x >> 8) / 8388608.0 - 1.0;
+    return float(int32_t(x >> 8) - 8388608) / 8388608.0f;
 }
 
-// A kick: a sine gliding from 150 Hz down to 45 Hz, fading in 0.3 s.
-double Kick(double t) {
-    if (t < 0 || t > 0.45) return 0;
-    const double tau = 0.035;
-    const double phase = 2 * kPi * (45.0 * t + (150.0 - 45.0) * tau * (1 - std::exp(-t / tau)));
-    return std::sin(phase) * std::exp(-t / 0.12);
+// A kick: a sine gliding from 150 Hz down to 45 Hz, dying away in 0.45 s.
+float Kick(const Tables& t, int32_t n) {
+    if (n > DEMO_SAMPLE_RATE * 45 / 100) return 0;
+    // Turns: 45 t + 105 tau (1 - exp(-t / tau)), tau 35 ms.
+    const float seconds = float(n) / float(DEMO_SAMPLE_RATE);
+    const float turns = 45.0f * seconds + float(105.0 * 0.035) * (1.0f - Decay(t, n, 0.035));
+    const uint32_t phase = uint32_t(int32_t(turns * 65536.0f)) << 16;
+    return Sine(t, phase) * Decay(t, n, 0.12);
 }
 
 // A plucked bass: a few saw harmonics with a falling brightness.
-double Bass(double t, double hz) {
-    if (t < 0 || t > kEighth) return 0;
-    double v = 0;
-    const double bright = std::exp(-t / 0.08);
-    for (int h = 1; h <= 6; ++h) v += std::sin(2 * kPi * hz * h * t) / h * (h == 1 ? 1.0 : bright);
-    const double gate = std::fmin(1.0, (kEighth - t) / 0.01);  // no click at the cut
-    return v * std::exp(-t / 0.25) * gate;
+float Bass(const Tables& t, int32_t n, int32_t length, uint32_t step) {
+    const uint32_t phase = uint32_t(n) * step;
+    const float bright = Decay(t, n, 0.08);
+    float v = Sine(t, phase);
+    for (uint32_t h = 2; h <= 6; ++h) v += Sine(t, phase * h) * (bright / float(h));
+    const float cut = float(length - n) / float(DEMO_SAMPLE_RATE / 100);  // no click at the end
+    return v * Decay(t, n, 0.25) * std::min(1.0f, cut);
 }
 
 // A soft pad note that swells in and fades out within its length.
-double Pad(double t, double length, double hz) {
-    if (t < 0 || t > length) return 0;
-    const double env = std::fmin(1.0, t / 0.25) * std::fmin(1.0, (length - t) / 0.2);
-    return (std::sin(2 * kPi * hz * t) + 0.3 * std::sin(4 * kPi * hz * t)) * env;
+float Pad(const Tables& t, int32_t n, int32_t length, uint32_t step) {
+    const uint32_t phase = uint32_t(n) * step;
+    const float env = Ramp(n, 0.25) * std::min(1.0f, float(length - n) / float(DEMO_SAMPLE_RATE / 5));
+    return (Sine(t, phase) + 0.3f * Sine(t, 2 * phase)) * env;
 }
 
 // A hollow lead (odd harmonics) with a little vibrato.
-double Lead(double t, double hz) {
-    if (t < 0 || t > kEighth * 1.6) return 0;
-    const double vibrato = 0.004 * std::sin(2 * kPi * 5.5 * t) * std::fmin(1.0, t / 0.1);
-    const double phase = 2 * kPi * hz * t * (1 + vibrato);
-    const double v = std::sin(phase) + std::sin(3 * phase) / 3 + std::sin(5 * phase) / 6;
-    return v * std::fmin(1.0, t / 0.006) * std::exp(-t / 0.22);
+float Lead(const Tables& t, int32_t n, uint32_t step) {
+    if (n > DEMO_SAMPLE_RATE * 37 / 100) return 0;  // 1.6 eighths
+    const uint32_t vibratoStep = uint32_t(5.5 / DEMO_SAMPLE_RATE * 4294967296.0);
+    const float vibrato = 0.004f * Sine(t, uint32_t(n) * vibratoStep) * Ramp(n, 0.1);
+    const uint32_t base = uint32_t(n) * step;
+    const float turns = float(n) * float(step / 4294967296.0) * vibrato;
+    const uint32_t phase = base + (uint32_t(int32_t(turns * 65536.0f)) << 16);
+    const float v = Sine(t, phase) + Sine(t, 3 * phase) / 3.0f + Sine(t, 5 * phase) / 6.0f;
+    return v * Ramp(n, 0.006) * Decay(t, n, 0.22);
 }
 
-// The melody at time t of the loop: the note sounding now, and the one
+// The melody at frame f of the loop: the note sounding now, and the one
 // before it for its tail.
-double Melody(double t) {
-    if (t < 0) return 0;
-    const int step = int(t / kEighth);
-    double v = 0;
-    for (int back = 0; back < 2; ++back) {
-        const int s = step - back;
-        if (s < 0) break;
-        const int note = kMelody[s % 64];
-        if (note >= 0) v += Lead(t - s * kEighth, NoteHz(note));
+float Melody(const Tables& t, int64_t f, const StepGrid& eighth) {
+    if (f < 0) return 0;
+    float v = 0;
+    const int now = kMelody[eighth.index % 64];
+    if (now >= 0) v += Lead(t, f - eighth.start, t.note[now]);
+    if (eighth.index >= 1) {
+        const int before = kMelody[(eighth.index - 1) % 64];
+        if (before >= 0) v += Lead(t, f - eighth.previousStart, t.note[before]);
     }
     return v;
 }
 
-double Hat(int64_t frame, double t) {
-    const int step = int(t / kSixteenth);
-    const double since = t - step * kSixteenth;
+float Hat(const Tables& t, int64_t f, const StepGrid& sixteenth) {
+    const int64_t step = sixteenth.index;
+    const int32_t since = int32_t(f - sixteenth.start);
     const bool open = step % 16 == 14;
     const double decay = open ? 0.09 : (step % 2 ? 0.018 : 0.01);
-    const double level = open ? 0.8 : (step % 2 ? 0.6 : 0.35);
+    const float level = open ? 0.8f : (step % 2 ? 0.6f : 0.35f);
     // First difference of white noise: the energy sits in the top octaves.
-    const double noise = Noise(frame) - Noise(frame - 1);
-    return noise * level * std::exp(-since / decay);
+    return (Noise(uint32_t(f)) - Noise(uint32_t(f - 1))) * level * Decay(t, since, decay);
 }
 
-double SoftClip(double x) {
+float SoftClip(float x) {
     if (x > 3) return 1;
     if (x < -3) return -1;
     return x * (27 + x * x) / (27 + 9 * x * x);
 }
 
-void DemoFrame(int64_t frame, int16_t* out) {
-    const int64_t inLoop = frame % DEMO_LOOP_FRAMES;
-    const double t = double(inLoop) / DEMO_SAMPLE_RATE;
-    const int bar = int(t / kBar);
-    const int chord = (bar / 2) % 4;
-    const double chordStart = (bar - bar % 2) * kBar;
-    const double beatTime = t - int(t / kBeat) * kBeat;
-    const double eighthTime = t - int(t / kEighth) * kEighth;
-    const int eighth = int(t / kEighth) % 8;
+int16_t ToSample(float x) {
+    const float v = SoftClip(x) * 32000.0f;
+    return int16_t(v >= 0 ? int(v + 0.5f) : -int(-v + 0.5f));
+}
 
-    const double kick = Kick(beatTime);
-    const double bass = Bass(eighthTime, NoteHz(kBassRoots[chord] + kBassSteps[eighth]));
-    const double hat = Hat(inLoop, t);
+// Frame f (0 .. one loop) of the tune, with the grids placed at f.
+void DemoFrame(const Tables& t, int64_t f, const FrameGrids& g, int16_t* out) {
+    const int chord = int(g.chord.index % 4);
 
-    double padLeft = 0, padRight = 0;
+    const float kick = Kick(t, f - g.beat.start);
+    const float bass = Bass(t, f - g.eighth.start, g.eighth.next - g.eighth.start,
+                            t.note[kBassRoots[chord] + kBassSteps[g.eighth.index % 8]]);
+    const float hat = Hat(t, f, g.sixteenth);
+
+    const int64_t chordLength = g.chord.next - g.chord.start;
+    float padLeft = 0, padRight = 0;
     for (int n = 0; n < 3; ++n) {
-        const double hz = NoteHz(kChords[chord][n]);
         // Detuned a few cents apart: the chords beat slowly across the sides.
-        padLeft += Pad(t - chordStart, 2 * kBar, hz * 0.9983);
-        padRight += Pad(t - chordStart, 2 * kBar, hz * 1.0017);
+        padLeft += Pad(t, f - g.chord.start, chordLength, t.flat[kChords[chord][n]]);
+        padRight += Pad(t, f - g.chord.start, chordLength, t.sharp[kChords[chord][n]]);
     }
 
-    const double lead = Melody(t);
+    const float lead = Melody(t, f, g.eighth);
     // The echo of the melody, three sixteenths later, on the right only.
-    const double echo = Melody(t - 3 * kSixteenth);
+    const float echo = Melody(t, f - kEchoDelay, g.echo);
 
-    const double left = 0.55 * kick + 0.28 * bass + 0.10 * padLeft + 0.16 * hat * 0.5 +
-                        0.20 * lead;
-    const double right = 0.55 * kick + 0.28 * bass + 0.10 * padRight + 0.16 * hat +
-                         0.09 * lead + 0.11 * echo;
-    out[0] = int16_t(std::lround(SoftClip(left) * 32000.0));
-    out[1] = int16_t(std::lround(SoftClip(right) * 32000.0));
+    const float left = 0.55f * kick + 0.28f * bass + 0.10f * padLeft + 0.08f * hat + 0.20f * lead;
+    const float right = 0.55f * kick + 0.28f * bass + 0.10f * padRight + 0.16f * hat + 0.09f * lead + 0.11f * echo;
+    out[0] = ToSample(left);
+    out[1] = ToSample(right);
+}
+
+// The loop is synthesized once, a block at a time as it is first asked
+// for, and then copied out: after the first pass it costs nothing.
+const int64_t kBlockFrames = 4096;
+const int64_t kBlocks = (DEMO_LOOP_FRAMES + kBlockFrames - 1) / kBlockFrames;
+
+struct DemoLoop {
+    std::mutex lock;
+    std::vector<int16_t> frames;
+    std::vector<bool> ready;
+};
+
+DemoLoop& TheLoop() {
+    static DemoLoop loop;
+    return loop;
+}
+
+void RenderBlock(DemoLoop& loop, int64_t block) {
+    const Tables& t = TheTables();
+    const int64_t end = std::min<int64_t>(DEMO_LOOP_FRAMES, (block + 1) * kBlockFrames);
+    FrameGrids grids = GridsAt(block * kBlockFrames);
+    for (int64_t f = block * kBlockFrames; f < end; ++f) {
+        AdvanceAll(grids, f);
+        DemoFrame(t, f, grids, &loop.frames[size_t(2 * f)]);
+    }
+    loop.ready[size_t(block)] = true;
 }
 
 }  // namespace
 
 void RenderDemoTune(int64_t first, size_t count, int16_t* stereo) {
-    for (size_t i = 0; i < count; ++i) {
-        const int64_t frame = first + int64_t(i);
-        if (frame < 0) {
-            stereo[2 * i] = stereo[2 * i + 1] = 0;
-        } else {
-            DemoFrame(frame, stereo + 2 * i);
-        }
+    size_t i = 0;
+    for (; i < count && first + int64_t(i) < 0; ++i) stereo[2 * i] = stereo[2 * i + 1] = 0;
+    if (i == count) return;
+    DemoLoop& loop = TheLoop();
+    std::lock_guard<std::mutex> hold(loop.lock);
+    if (loop.frames.empty()) {
+        loop.frames.assign(size_t(2 * DEMO_LOOP_FRAMES), 0);
+        loop.ready.assign(size_t(kBlocks), false);
+    }
+    while (i < count) {
+        const int64_t f = (first + int64_t(i)) % DEMO_LOOP_FRAMES;
+        const int64_t block = f / kBlockFrames;
+        if (!loop.ready[size_t(block)]) RenderBlock(loop, block);
+        const int64_t blockEnd = std::min<int64_t>(DEMO_LOOP_FRAMES, (block + 1) * kBlockFrames);
+        const size_t run = size_t(std::min<int64_t>(blockEnd - f, int64_t(count - i)));
+        std::copy_n(&loop.frames[size_t(2 * f)], 2 * run, stereo + 2 * i);
+        i += run;
     }
 }

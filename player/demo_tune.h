@@ -2,7 +2,8 @@
 // for ever. Kick, bass line, chords, hi-hats and a melody with an echo,
 // placed apart in the stereo field, so that every layer has something to
 // show. Each frame is a pure function of its index: the same frames come
-// out whatever the block size or the starting point.
+// out whatever the block size or the starting point. The loop is kept in
+// memory (5 MB) as it is first played, so it is synthesized only once.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -10,9 +10,12 @@
 
 namespace {
 
-const char* const kClassName = "PelmplayMain";
+// A Unicode window, so its title holds any file name.
+const wchar_t* const kClassName = L"PelmplayMain";
 const UINT_PTR kFeedTimer = 1;
-const UINT kFeedPeriodMs = 20;
+// For the plug-in's menus and dialogs, whose loops are not ours: often
+// enough to keep the queued blocks (a quarter second) full.
+const UINT kFeedPeriodMs = 100;
 
 const COLORREF kBackground = RGB(22, 26, 36);
 const COLORREF kTitleBar = RGB(38, 44, 62);
@@ -76,6 +79,51 @@ void StateSign(HDC dc, const RECT& r, PlayState state) {
     DeleteObject(brush);
 }
 
+// What the window shows that moves: when none of it changes, no repaint.
+struct MainView {
+    int32_t second = -1;
+    PlayState state = PlayState::Stopped;
+    int barPixels = -1;  // how much of the progress bar is filled
+    bool silent = false;
+    const std::string* title = nullptr;
+
+    bool operator==(const MainView& o) const {
+        return second == o.second && state == o.state && barPixels == o.barPixels && silent == o.silent &&
+               title && o.title && *title == *o.title;
+    }
+};
+
+// Fonts made once per scale: each one made and freed costs the system.
+struct Fonts {
+    HFONT small, normal, big;
+};
+
+const Fonts& FontsFor(int scale) {
+    static Fonts fonts[2] = {};
+    Fonts& f = fonts[scale > 1 ? 1 : 0];
+    if (!f.small) {
+        f.small = MakeFont(11 * scale, false, "Tahoma");
+        f.normal = MakeFont(12 * scale, false, "Tahoma");
+        f.big = MakeFont(30 * scale, true, "Tahoma");
+    }
+    return f;
+}
+
+MainView ViewNow(Player& player) {
+    MainView view;
+    const Transport& t = player.transport;
+    view.state = t.state;
+    view.second = PositionNowMs(player) / 1000;
+    const RECT bar = Scaled{player.scale}(kBar);
+    const int perMille = ProgressPerMille(t, HeardNow(player));
+    view.barPixels = t.state == PlayState::Stopped || perMille <= 0
+                         ? 0
+                         : int((bar.right - bar.left) * int64_t(perMille) / 1000);
+    view.silent = !WaveOutputOpen(player.wave);
+    view.title = &player.title;
+    return view;
+}
+
 std::string FormatTime(int32_t ms) {
     char text[32];
     const int32_t seconds = ms / 1000;
@@ -83,7 +131,7 @@ std::string FormatTime(int32_t ms) {
     return text;
 }
 
-void Paint(HWND window, HDC target) {
+void Paint(HWND window, HDC target, const MainView& view) {
     Player& player = ThePlayer();
     const Scaled S{player.scale};
     RECT client;
@@ -92,49 +140,41 @@ void Paint(HWND window, HDC target) {
     HBITMAP bitmap = CreateCompatibleBitmap(target, client.right, client.bottom);
     HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
     SetBkMode(dc, TRANSPARENT);
-
-    HFONT small = MakeFont(S(11), false, "Tahoma");
-    HFONT normal = MakeFont(S(12), false, "Tahoma");
-    HFONT big = MakeFont(S(30), true, "Tahoma");
+    const Fonts& fonts = FontsFor(player.scale);
 
     Fill(dc, client, kBackground);
     Fill(dc, RECT{0, 0, client.right, S(14)}, kTitleBar);
-    Text(dc, "PELMPLAY", RECT{S(6), 0, client.right, S(14)}, small, kDim, DT_LEFT | DT_VCENTER);
-    Text(dc, "x", RECT{0, 0, client.right - S(6), S(14)}, small, kDim, DT_RIGHT | DT_VCENTER);
+    Text(dc, "PELMPLAY", RECT{S(6), 0, client.right, S(14)}, fonts.small, kDim, DT_LEFT | DT_VCENTER);
+    Text(dc, "x", RECT{0, 0, client.right - S(6), S(14)}, fonts.small, kDim, DT_RIGHT | DT_VCENTER);
 
-    const PlayState state = player.transport.state;
-    const int32_t ms = PositionNowMs(player);
-    StateSign(dc, S(RECT{10, 29, 19, 38}), state);
-    Text(dc, FormatTime(ms), S(RECT{kTimeBox.left + 14, kTimeBox.top, kTimeBox.right + 10, kTimeBox.bottom}), big,
-         kLcd, DT_LEFT | DT_VCENTER);
+    StateSign(dc, S(RECT{10, 29, 19, 38}), view.state);
+    Text(dc, FormatTime(view.second * 1000),
+         S(RECT{kTimeBox.left + 14, kTimeBox.top, kTimeBox.right + 10, kTimeBox.bottom}), fonts.big, kLcd,
+         DT_LEFT | DT_VCENTER);
 
     std::string info;
     const Transport& t = player.transport;
-    if (t.lengthFrames >= 0) info = FormatTime(PositionMs(t, t.lengthFrames)) + "  ";
+    if (ShownLengthFrames(t) >= 0) info = FormatTime(PositionMs(t, ShownLengthFrames(t))) + "  ";
     else if (t.loopFrames > 0) info = FormatTime(PositionMs(t, t.loopFrames - 1) + 1) + " loop  ";
     info += std::to_string((t.sampleRate + 500) / 1000) + " kHz";
-    info += WaveOutputOpen(player.wave) ? "" : "  (silent)";
-    Text(dc, player.source->Title(), S(RECT{122, 24, 268, 40}), normal, kText, DT_LEFT | DT_END_ELLIPSIS);
-    Text(dc, info, S(RECT{122, 42, 268, 56}), small, kDim, DT_LEFT);
+    info += view.silent ? "  (silent)" : "";
+    Text(dc, *view.title, S(RECT{122, 24, 268, 40}), fonts.normal, kText, DT_LEFT | DT_END_ELLIPSIS);
+    Text(dc, info, S(RECT{122, 42, 268, 56}), fonts.small, kDim, DT_LEFT);
 
     const RECT bar = S(kBar);
     Fill(dc, bar, kBarBack);
-    const int perMille = ProgressPerMille(t, HeardNow(player));
-    if (state != PlayState::Stopped && perMille > 0) {
+    if (view.barPixels > 0) {
         RECT done = bar;
-        done.right = bar.left + int((bar.right - bar.left) * int64_t(perMille) / 1000);
+        done.right = bar.left + view.barPixels;
         Fill(dc, done, kBarFill);
     }
-    Text(dc, "X play  C pause  V stop  \xC2\xAB \xC2\xBB seek  K vis  Esc quit", S(RECT{10, 94, 268, 110}), small, kDim,
-         DT_LEFT);
+    Text(dc, "X play  C pause  V stop  \xC2\xAB \xC2\xBB seek  K vis  Esc quit", S(RECT{10, 94, 268, 110}), fonts.small,
+         kDim, DT_LEFT);
 
     BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
     SelectObject(dc, oldBitmap);
     DeleteObject(bitmap);
     DeleteDC(dc);
-    DeleteObject(small);
-    DeleteObject(normal);
-    DeleteObject(big);
 }
 
 bool InBar(const Player& player, int x, int y) {
@@ -159,6 +199,9 @@ void HandleKey(Player& player, WPARAM key) {
     InvalidateRect(player.mainWindow, nullptr, FALSE);
 }
 
+// What the window showed when it was last painted.
+MainView shown;
+
 LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Player& player = ThePlayer();
     switch (message) {
@@ -167,8 +210,8 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
                 if (wParam == 0) return PositionNowMs(player);
                 // wParam 1: the length in seconds, -1 when unknown.
                 if (wParam == 1) {
-                    const Transport& t = player.transport;
-                    return t.lengthFrames >= 0 ? LRESULT(t.lengthFrames / t.sampleRate) : -1;
+                    const int64_t length = ShownLengthFrames(player.transport);
+                    return length >= 0 ? LRESULT(length / player.transport.sampleRate) : -1;
                 }
             }
             return 0;
@@ -180,23 +223,14 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             // keeps flowing while they are open.
             if (wParam == kFeedTimer) {
                 FeedAudio(player);
-                static int32_t shownSecond = -1;
-                static PlayState shownState = PlayState::Stopped;
-                static int shownProgress = -1;
-                const int32_t second = PositionNowMs(player) / 1000;
-                const int progress = ProgressPerMille(player.transport, HeardNow(player));
-                if (second != shownSecond || player.transport.state != shownState || progress != shownProgress) {
-                    shownSecond = second;
-                    shownState = player.transport.state;
-                    shownProgress = progress;
-                    InvalidateRect(window, nullptr, FALSE);
-                }
+                UpdateMainWindow(player);
             }
             return 0;
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(window, &ps);
-            Paint(window, dc);
+            shown = ViewNow(player);
+            Paint(window, dc, shown);
             EndPaint(window, &ps);
             return 0;
         }
@@ -237,23 +271,27 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             KillTimer(window, kFeedTimer);
             return 0;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 }  // namespace
 
+void UpdateMainWindow(Player& player) {
+    if (player.mainWindow && !(ViewNow(player) == shown)) InvalidateRect(player.mainWindow, nullptr, FALSE);
+}
+
 bool RegisterMainWindow(HINSTANCE instance) {
-    WNDCLASSA wc{};
+    WNDCLASSW wc{};
     wc.lpfnWndProc = MainProc;
     wc.hInstance = instance;
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
     wc.lpszClassName = kClassName;
-    return RegisterClassA(&wc) != 0;
+    return RegisterClassW(&wc) != 0;
 }
 
 HWND CreateMainWindow(HINSTANCE instance, int scale, int x, int y) {
-    HWND window = CreateWindowExA(WS_EX_APPWINDOW, kClassName, "pelmplay",
+    HWND window = CreateWindowExW(WS_EX_APPWINDOW, kClassName, L"pelmplay",
                                   WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX, x, y, 275 * scale, 116 * scale,
                                   nullptr, nullptr, instance, nullptr);
     return window;

@@ -8,6 +8,7 @@
 
 #include <shellapi.h>
 
+#include "input_win.h"
 #include "utf8_file.h"
 
 namespace {
@@ -21,12 +22,13 @@ int Fail(const std::string& message, int code = 1) {
 }
 
 std::string ProgramFolder() {
-    std::vector<char> buffer(MAX_PATH);
+    // Wide: the folder's name may be outside the local code page.
+    std::vector<wchar_t> buffer(MAX_PATH);
     while (true) {
-        const DWORD n = GetModuleFileNameA(nullptr, buffer.data(), DWORD(buffer.size()));
+        const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
         if (n == 0) return ".";
         if (n < buffer.size()) {
-            std::string path(buffer.data(), n);
+            const std::string path = Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(buffer.data()), n));
             const size_t slash = path.find_last_of("\\/");
             return slash == std::string::npos ? "." : path.substr(0, slash);
         }
@@ -35,22 +37,6 @@ std::string ProgramFolder() {
     }
 }
 
-std::unique_ptr<AudioSource> OpenSource(const std::string& input, std::string& error) {
-    if (input.empty()) return MakeDemoSource();
-    if (input == "-") {
-        // The raw handle, not stdio: a read left blocked in a pipe must not
-        // hold a lock that the program's exit waits for.
-        HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-        return MakeStreamSource(
-            [in](uint8_t* buffer, size_t count) -> size_t {
-                DWORD got = 0;
-                if (!ReadFile(in, buffer, DWORD(count), &got, nullptr)) return 0;
-                return got;
-            },
-            "standard input");
-    }
-    return OpenWavSource(input, error);
-}
 
 // Dispatches what is waiting. A quit message is the plug-in closing its
 // window: it stops being called and gets its VisQuit; we play on.
@@ -123,10 +109,14 @@ int RunLoop(Player& player) {
     const int64_t start = NowMicros();
     const int64_t limit = player.options.seconds > 0 ? int64_t(player.options.seconds * 1e6) : -1;
     int64_t nextTick = start;
+    // Looking at the queue costs a trip to the system under Wine: only
+    // after the wait said something is there (or the device's event came).
+    bool messagesWaiting = true;
     while (!player.quitRequested) {
-        Dispatch(player);
+        if (messagesWaiting) Dispatch(player);
         if (player.quitRequested) break;
         FeedAudio(player);
+        UpdateMainWindow(player);
         const int64_t now = NowMicros();
         if (now >= nextTick) {
             if (player.plugin.running) {
@@ -142,8 +132,10 @@ int RunLoop(Player& player) {
         const int64_t wait = std::max<int64_t>(0, std::min<int64_t>(nextTick - NowMicros(), 20000));
         HANDLE event = player.wave.doneEvent;
         // Rounded up: a call at most a millisecond late rather than a spin.
-        MsgWaitForMultipleObjects(event ? 1 : 0, event ? &event : nullptr, FALSE, DWORD((wait + 999) / 1000),
-                                  QS_ALLINPUT);
+        const DWORD woke = MsgWaitForMultipleObjects(event ? 1 : 0, event ? &event : nullptr, FALSE,
+                                                     DWORD((wait + 999) / 1000), QS_ALLINPUT);
+        const DWORD objects = event ? 1 : 0;
+        messagesWaiting = woke == WAIT_OBJECT_0 + objects || woke == WAIT_FAILED;
     }
     return 0;
 }
@@ -170,8 +162,11 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
     return args;
 }
 
-int main(int argc, char** argv) {
-    Player& player = ThePlayer();
+namespace {
+
+// Reads the command line into player.options. Returns -1 to go on, else
+// the exit code (the help printed, or a usage error).
+int ReadCommandLine(Player& player, int argc, char** argv) {
     std::string error;
     const std::vector<std::string> args = Utf8Arguments(argc, argv);
     std::vector<const char*> argPointers;
@@ -180,44 +175,55 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pelmplay: %s\n%s\n", error.c_str(), PlayerUsage);
         return 2;
     }
-    const PlayerOptions& options = player.options;
-    if (options.help) {
+    if (player.options.help) {
         std::printf("%s\n\n%s", PlayerUsage, PlayerHelp);
         return 0;
     }
+    return -1;
+}
 
-    player.source = OpenSource(options.input, error);
-    if (!player.source) return Fail(options.input + ": " + error);
-
-    const std::string pluginPath =
-        options.pluginPath.empty() ? ProgramFolder() + "\\vis_pelm.dll" : options.pluginPath;
-    if (!LoadPlugin(pluginPath, player.plugin, error)) return Fail(error);
-
+// Opens the sound and sizes the buffers that follow it.
+bool OpenSound(Player& player, std::string& error) {
+    const PlayerOptions& options = player.options;
+    player.source = OpenInput(options.input, ProgramFolder(), error);
+    if (!player.source) {
+        error = options.input + ": " + error;
+        return false;
+    }
+    player.title = options.title.empty() ? player.source->Title() : options.title;
     Transport& t = player.transport;
     t.sampleRate = player.source->SampleRate();
     t.lengthFrames = player.source->LengthFrames();
     t.loopFrames = player.source->LoopFrames();
+    if (options.length > 0 && t.lengthFrames < 0 && t.loopFrames == 0)
+        t.statedFrames = int64_t(options.length * t.sampleRate);
     player.blockFrames = size_t(OutputBlockFrames(t.sampleRate));
     // Room for everything queued ahead, the analysis window behind it, and as much again.
     MakeSampleHistory(player.history, 2 * (WAVE_BLOCKS * player.blockFrames + AUDIO_FFT_SIZE));
     MakeAudioAnalyzer(player.analyzer);
     player.window.assign(AUDIO_FFT_SIZE * 2, 0);
     player.decoded.assign(player.blockFrames * 2, 0);
-    player.scale = options.doubled ? 2 : 1;
+    return true;
+}
 
+// The main window, and the dock window below it when asked for.
+bool OpenWindows(Player& player, std::string& error) {
+    player.scale = player.options.doubled ? 2 : 1;
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    if (!RegisterMainWindow(instance) || !(player.mainWindow = CreateMainWindow(instance, player.scale, kMainX, kMainY))) {
-        UnloadPlugin(player.plugin);
-        return Fail("cannot create the main window");
+    if (!RegisterMainWindow(instance) ||
+        !(player.mainWindow = CreateMainWindow(instance, player.scale, kMainX, kMainY))) {
+        error = "cannot create the main window";
+        return false;
     }
     SetWindowTextW(player.mainWindow,
-                   reinterpret_cast<const wchar_t*>(Utf8ToUtf16(player.source->Title() + " - pelmplay").c_str()));
-    if (options.dockHost) {
+                   reinterpret_cast<const wchar_t*>(Utf8ToUtf16(player.title + " - pelmplay").c_str()));
+    if (player.options.dockHost) {
         if (!RegisterDockHost(instance) ||
             // Below the main window, where even the doubled sizes fit a small screen.
-            !(player.dockHost = CreateDockHost(instance, player.scale, kMainX, kMainY + 116 * player.scale + 24))) {
-            Shutdown(player);
-            return Fail("cannot create the dock window");
+            !(player.dockHost =
+                  CreateDockHost(instance, player.scale, kMainX, kMainY + 116 * player.scale + 24))) {
+            error = "cannot create the dock window";
+            return false;
         }
         if (player.plugin.header->description) SetWindowTextA(player.dockHost, player.plugin.header->description);
         ShowWindow(player.dockHost, SW_SHOWNOACTIVATE);
@@ -225,43 +231,70 @@ int main(int argc, char** argv) {
     }
     ShowWindow(player.mainWindow, SW_SHOWNORMAL);
     UpdateWindow(player.mainWindow);
+    return true;
+}
 
-    if (!options.noAudio && !options.config) {
-        if (!OpenWaveOutput(player.wave, t.sampleRate, player.blockFrames, error))
-            std::fprintf(stderr, "pelmplay: no sound (%s); keeping time by the clock\n", error.c_str());
-    }
-
+// The module's fields a host fills in before VisInit or VisConfig.
+void HandOverModule(Player& player) {
     HostVisModule& vis = *player.plugin.vis;
     vis.parentWindow = player.mainWindow;
     vis.instance = player.plugin.module;
-    vis.sampleRate = t.sampleRate;
+    vis.sampleRate = player.transport.sampleRate;
     vis.channelCount = 2;
+}
 
-    if (options.config) {
-        if (!vis.configEntry) {
-            Shutdown(player);
-            return Fail("plug-in " + player.plugin.path + ": it has no configuration entry point");
-        }
-        vis.configEntry(&vis);
+int ShowConfiguration(Player& player) {
+    HostVisModule& vis = *player.plugin.vis;
+    if (!vis.configEntry) {
         Shutdown(player);
-        return 0;
+        return Fail("plug-in " + player.plugin.path + ": it has no configuration entry point");
     }
+    vis.configEntry(&vis);
+    Shutdown(player);
+    return 0;
+}
 
+// Plays with the plug-in running until the end is asked for, then takes
+// the screenshot if one is wanted.
+int PlayWithPlugin(Player& player) {
+    std::string error;
     timeBeginPeriod(1);
     PlayFromStart(player);
+    int code = 0;
     if (!StartVisualization(player, error)) {
-        timeEndPeriod(1);
-        Shutdown(player);
-        return Fail(error);
-    }
-
-    int code = RunLoop(player);
-    if (!options.screenshot.empty()) {
-        InvalidateRect(player.mainWindow, nullptr, FALSE);
-        UpdateWindow(player.mainWindow);
-        if (!WriteScreenshot(player, options.screenshot, error)) code = Fail(error);
+        code = Fail(error);
+    } else {
+        code = RunLoop(player);
+        if (!player.options.screenshot.empty()) {
+            InvalidateRect(player.mainWindow, nullptr, FALSE);
+            UpdateWindow(player.mainWindow);
+            if (!WriteScreenshot(player, player.options.screenshot, error)) code = Fail(error);
+        }
     }
     timeEndPeriod(1);
     Shutdown(player);
     return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Player& player = ThePlayer();
+    const int early = ReadCommandLine(player, argc, argv);
+    if (early >= 0) return early;
+
+    std::string error;
+    if (!OpenSound(player, error)) return Fail(error);
+    const std::string pluginPath = player.options.pluginPath.empty() ? ProgramFolder() + "\\vis_pelm.dll"
+                                                                     : player.options.pluginPath;
+    if (!LoadPlugin(pluginPath, player.plugin, error)) return Fail(error);
+    if (!OpenWindows(player, error)) {
+        Shutdown(player);
+        return Fail(error);
+    }
+    if (!player.options.noAudio && !player.options.config &&
+        !OpenWaveOutput(player.wave, player.transport.sampleRate, player.blockFrames, error))
+        std::fprintf(stderr, "pelmplay: no sound (%s); keeping time by the clock\n", error.c_str());
+    HandOverModule(player);
+    return player.options.config ? ShowConfiguration(player) : PlayWithPlugin(player);
 }

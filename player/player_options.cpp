@@ -8,16 +8,20 @@
 
 const char* const PlayerUsage =
     "usage: pelmplay [--plugin PATH] [--seconds TIME] [--frames N] [--screenshot FILE.bmp] "
-    "[--no-audio] [--config] [--double] [--dock-host] [--help] [FILE.wav | -]";
+    "[--title TEXT] [--length TIME] [--no-audio] [--config] [--double] [--dock-host] [--help] "
+    "[FILE | -]";
 
 const char* const PlayerHelp =
-    "Plays a WAV file, raw 16-bit stereo 44.1 kHz from standard input (-), or the\n"
+    "Plays a WAV file, any other sound file through ffmpeg.exe (beside pelmplay or\n"
+    "on the PATH), raw 16-bit stereo 44.1 kHz from standard input (-), or the\n"
     "built-in demo tune (no file), and shows a visualization plug-in with it.\n"
     "\n"
     "  --plugin PATH      the plug-in DLL (default: vis_pelm.dll beside pelmplay)\n"
     "  --seconds TIME     quit after TIME (seconds, or m:ss)\n"
     "  --frames N         quit after N frames handed to the plug-in\n"
     "  --screenshot FILE  write a BMP of the player and plug-in windows at the end\n"
+    "  --title TEXT       the name shown in the player (default: the file's name)\n"
+    "  --length TIME      the length of what comes in on standard input (seconds, or m:ss)\n"
     "  --no-audio         play silently, keeping time by the clock\n"
     "  --config           show the plug-in's configuration box and quit\n"
     "  --double           a main window of double size (550 x 232)\n"
@@ -102,6 +106,16 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
             if (!takeValue(options.pluginPath)) return false;
         } else if (arg == "--screenshot") {
             if (!takeValue(options.screenshot)) return false;
+        } else if (arg == "--title") {
+            if (!takeValue(options.title)) return false;
+        } else if (arg == "--length") {
+            if (!takeValue(text)) return false;
+            int64_t ms = 0;
+            if (!ParseSeconds(text, ms) || ms == 0) {
+                error = "bad value for --length: '" + text + "' (seconds above 0: 12, 1.5 or 2:30)";
+                return false;
+            }
+            options.length = double(ms) / 1000;
         } else if (arg == "--seconds") {
             if (!takeValue(text)) return false;
             int64_t ms = 0;

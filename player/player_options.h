@@ -9,6 +9,8 @@ struct PlayerOptions {
     double seconds = 0;      // > 0: stop after this long
     int64_t frames = 0;      // > 0: stop after this many render calls
     std::string screenshot;  // BMP written after the last frame
+    std::string title;       // the name shown; empty: the input's own
+    double length = 0;       // > 0: a stream's length in seconds, for the display
     bool noAudio = false;
     bool config = false;
     bool doubled = false;

@@ -17,6 +17,7 @@
 struct Player {
     PlayerOptions options;
     std::unique_ptr<AudioSource> source;
+    std::string title;  // the name shown: --title, else the source's own
     Transport transport;
     SampleHistory history;
     AudioAnalyzer analyzer;
@@ -69,8 +70,11 @@ void FillVisData(Player& player, HostVisModule& vis);
 // Windows.
 bool RegisterMainWindow(HINSTANCE instance);
 HWND CreateMainWindow(HINSTANCE instance, int scale, int x, int y);
+// Asks for a repaint when what the main window shows has changed.
+void UpdateMainWindow(Player& player);
 bool RegisterDockHost(HINSTANCE instance);
 HWND CreateDockHost(HINSTANCE instance, int scale, int x, int y);
+
 
 // Writes a BMP of the thread's visible windows as they sit on the screen
 // and prints where each one is. False with error set on failure.

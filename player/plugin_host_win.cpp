@@ -22,6 +22,36 @@ std::string SystemMessage(DWORD code) {
     return message;
 }
 
+// Why a file would not load, in plain words: what its header says it is,
+// else the system's reason with any "%1"-style insert taken out.
+std::string LoadFailure(const std::wstring& path, DWORD code) {
+    if (code == ERROR_BAD_EXE_FORMAT) {
+        unsigned char head[512] = {};
+        DWORD got = 0;
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            ReadFile(file, head, sizeof head, &got, nullptr);
+            CloseHandle(file);
+        }
+        if (got < 64 || head[0] != 'M' || head[1] != 'Z') return "it is not a DLL (not a Windows program file at all)";
+        const uint32_t pe = uint32_t(head[60]) | uint32_t(head[61]) << 8 | uint32_t(head[62]) << 16 |
+                            uint32_t(head[63]) << 24;
+        if (pe <= got - 6 && head[pe] == 'P' && head[pe + 1] == 'E') {
+            const unsigned machine = head[pe + 4] | head[pe + 5] << 8;
+            if (machine == 0x8664 || machine == 0xAA64)
+                return "it is a 64-bit DLL; this player and its plug-ins are 32-bit";
+        }
+        return "it is not a 32-bit Windows DLL";
+    }
+    std::string message = SystemMessage(code);
+    for (size_t at; (at = message.find('%')) != std::string::npos;) {
+        size_t end = at + 1;
+        while (end < message.size() && message[end] >= '0' && message[end] <= '9') ++end;
+        message.replace(at, end - at, end > at + 1 ? "the file" : "");
+    }
+    return message + " (system error " + std::to_string(code) + ")";
+}
+
 std::wstring Wide(const std::string& utf8) {
     const std::u16string w = Utf8ToUtf16(utf8);
     return std::wstring(w.begin(), w.end());
@@ -60,7 +90,7 @@ bool LoadPlugin(const std::string& path, PluginHost& host, std::string& error) {
     const DWORD loadError = GetLastError();
     SetErrorMode(oldMode);
     if (!host.module) {
-        error = shown + ": cannot be loaded (" + SystemMessage(loadError) + ")";
+        error = shown + ": cannot be loaded: " + LoadFailure(widePath, loadError);
         return false;
     }
     auto getHeader = reinterpret_cast<HeaderExport>(

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bmp_file.h"
+#include "utf8_file.h"
 #include "player_win.h"
 
 namespace {
@@ -83,7 +84,14 @@ bool WriteScreenshot(Player& player, const std::string& path, std::string& error
     DeleteObject(canvas);
     DeleteDC(memory);
 
-    if (!WriteBmp(path, image)) {
+    // Written whole under a name of its own and then renamed: a full disk
+    // or a failed write leaves no half picture under the wanted name.
+    const std::string partial = path + ".partial";
+    const std::u16string widePartial = Utf8ToUtf16(partial), widePath = Utf8ToUtf16(path);
+    const wchar_t* from = reinterpret_cast<const wchar_t*>(widePartial.c_str());
+    if (!WriteBmp(partial, image) ||
+        !MoveFileExW(from, reinterpret_cast<const wchar_t*>(widePath.c_str()), MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileW(from);
         error = "cannot write " + path;
         return false;
     }

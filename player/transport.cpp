@@ -36,11 +36,15 @@ int64_t SeekTarget(const Transport& transport, int64_t heardFrame, int64_t delta
 }
 
 int ProgressPerMille(const Transport& transport, int64_t heardFrame) {
-    int64_t length = transport.loopFrames > 0 ? transport.loopFrames : transport.lengthFrames;
+    const int64_t length = transport.loopFrames > 0 ? transport.loopFrames : ShownLengthFrames(transport);
     if (length <= 0) return 0;
     if (transport.loopFrames > 0) heardFrame %= transport.loopFrames;
     heardFrame = std::max<int64_t>(0, std::min(heardFrame, length));
     return int(heardFrame * 1000 / length);
+}
+
+int64_t ShownLengthFrames(const Transport& transport) {
+    return transport.lengthFrames >= 0 ? transport.lengthFrames : transport.statedFrames;
 }
 
 int OutputBlockFrames(int sampleRate) {

@@ -10,6 +10,9 @@ struct Transport {
     int sampleRate = 44100;
     int64_t lengthFrames = -1;  // -1: a stream of unknown length
     int64_t loopFrames = 0;     // > 0: the material repeats with this period
+    // A stream's length as the user stated it (--length), -1 when not
+    // given: shown and used for the progress bar, never enforced.
+    int64_t statedFrames = -1;
     // The stream frame at which the output (device or clock) began to count.
     int64_t originFrame = 0;
 };
@@ -28,7 +31,12 @@ int32_t PositionMs(const Transport& transport, int64_t heardFrame);
 int64_t SeekTarget(const Transport& transport, int64_t heardFrame, int64_t deltaMs);
 
 // Progress through the material, 0 .. 1000; 0 for a stream of unknown length.
+// A stream that plays on past its stated length shows 1000.
 int ProgressPerMille(const Transport& transport, int64_t heardFrame);
+
+// The length shown to the user, -1 when unknown: a file's own, else the
+// length stated for a stream.
+int64_t ShownLengthFrames(const Transport& transport);
 
 // Frames in one block handed to the sound device: about 46 ms at 44.1 or
 // 48 kHz, and as long in time at the higher rates, so a few blocks always

@@ -27,16 +27,15 @@ void DrawHalf(const LayerContext& ctx, int32_t bsMode, int32_t cx, int32_t cy, i
     if (bsMode == 0) {
         // The chord from where the tip was, then the half-diameter.
         if (IsTip(previous))
-            DrawThickLine(ctx.frame, previous[0], previous[1], tipX, tipY, ctx.pitch, ctx.width,
-                          ctx.height, colour);
+            DrawThickLine(ctx.frame, previous[0], previous[1], tipX, tipY, colour);
         previous[0] = tipX;
         previous[1] = tipY;
-        DrawThickLine(ctx.frame, cx, cy, tipX, tipY, ctx.pitch, ctx.width, ctx.height, colour);
+        DrawThickLine(ctx.frame, cx, cy, tipX, tipY, colour);
     } else if (bsMode == 1) {
         // The sector swept since the last drawn frame.
         if (IsTip(previous)) {
             int32_t corners[6] = {cx, cy, previous[0], previous[1], tipX, tipY};
-            FillTriangle(ctx.frame, corners, ctx.pitch, ctx.width, ctx.height, colour);
+            FillTriangle(ctx.frame, corners, colour);
         }
         previous[0] = tipX;
         previous[1] = tipY;
@@ -50,13 +49,13 @@ void DrawBassSpin(const LayerContext& ctx, const uint8_t* peakLevels, const int3
     if (!peakLevels) return;
     // An empty frame draws nothing (the primitives clip), but the spinner
     // still turns and keeps its tips.
-    const int32_t w = ctx.width, h = ctx.height;
+    const int32_t w = ctx.frame.width, h = ctx.frame.height;
     const int32_t cy = h / 2;
     for (int ch = 0; ch < 2; ++ch) {
         BassSpinChannel& spin = state.channel[ch];
         const uint32_t colour = ToPixel(colours[ch], ctx.colorShift);
         const int32_t cx = Coord(ch == 0 ? int64_t(w / 2) - h / 4 : int64_t(w / 2) + h / 4);
-        const int32_t bass = BassLevel(peakLevels + ch * 576);
+        const int32_t bass = BassLevel(peakLevels + ch * AUDIO_BLOCK_LENGTH);
         spin.level = 0.2 * spin.level + 0.4 * bass / 255;
         spin.angle = spin.angle + spin.direction * spin.level * 0.5235983333333333;
         // The current strength sets the length, the smoothed one the speed.

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "effects/pixel_ops.h"
+#include "effects/pixel_runs.h"
 #include "effects/primitives.h"
 
 namespace {
@@ -22,14 +22,15 @@ int64_t Slope(int64_t xFrom, int64_t yFrom, int64_t xTo, int64_t yTo) {
 
 }  // namespace
 
-void FillTriangle(uint32_t* frame, int32_t* corners, int32_t pitch, int32_t width,
-                  int32_t height, uint32_t colour) {
+void FillTriangle(FrameView frame, int32_t* corners, uint32_t colour) {
     if (!corners) return;
     for (int pass = 0; pass < 2; ++pass) {
         if (corners[1] > corners[3]) SwapCorners(corners, 0, 1);
         if (corners[5] < corners[3]) SwapCorners(corners, 1, 2);
     }
-    if (!frame || width <= 0 || height <= 0) return;
+    const int32_t width = frame.width, height = frame.height;
+    const ptrdiff_t pitch = frame.pitch;
+    if (!frame.pixels || width <= 0 || height <= 0) return;
 
     const int64_t x0 = corners[0], y0 = corners[1];
     const int64_t x1 = corners[2], y1 = corners[3];
@@ -51,7 +52,8 @@ void FillTriangle(uint32_t* frame, int32_t* corners, int32_t pitch, int32_t widt
         edgeA = x1 * 65536 + (y - y1) * slopeA;
     }
 
-    uint32_t* row = frame + ptrdiff_t(y) * pitch;
+    const AddRunFunction addSpan = AddRunFor(ActiveSimdPath());
+    uint32_t* row = frame.pixels + ptrdiff_t(y) * pitch;
     for (; y < yEnd; ++y, row += pitch) {
         if (y == y1 && y > y0) {
             // y1 == y2 cannot reach here: the loop stops before y2.
@@ -62,7 +64,7 @@ void FillTriangle(uint32_t* frame, int32_t* corners, int32_t pitch, int32_t widt
         const int64_t hi = std::max(edgeA, edgeB);
         const int64_t left = std::max<int64_t>((lo - 32768) >> 16, 0);
         const int64_t right = std::min<int64_t>((hi + 32768) >> 16, width);
-        for (int64_t x = left; x < right; ++x) row[x] = SaturatingAdd(row[x], colour);
+        if (left < right) addSpan(row + left, ptrdiff_t(right - left), 1, colour);
         edgeA += slopeA;
         edgeB += slopeB;
     }

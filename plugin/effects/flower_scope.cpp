@@ -7,18 +7,18 @@
 
 void DrawFlowerScope(const LayerContext& ctx, const int8_t* waveform, const int32_t colours[2],
                      int32_t flowComplex) {
-    if (!ctx.frame || !waveform || ctx.width <= 0 || ctx.height <= 0) return;
+    if (!ctx.frame.pixels || !waveform || ctx.frame.width <= 0 || ctx.frame.height <= 0) return;
     // Outside 1..72 fewer than two points remain (or the count would divide
     // by zero): nothing to draw.
     if (flowComplex < 1 || flowComplex > 72) return;
-    const double pointCount = 576.0 / (4.0 * flowComplex);
+    const double pointCount = double(AUDIO_BLOCK_LENGTH) / (4.0 * flowComplex);
     const int n = static_cast<int>(pointCount);
     const double step = 6.283185307178 / (pointCount - 1);
-    const int32_t w = ctx.width, h = ctx.height;
+    const int32_t w = ctx.frame.width, h = ctx.frame.height;
     const int32_t radius = std::min(w / 4, h / 2);
     for (int ch = 0; ch < 2; ++ch) {
         const uint32_t colour = ToPixel(colours[ch], ctx.colorShift);
-        const int8_t* samples = waveform + ch * 576;
+        const int8_t* samples = waveform + ch * AUDIO_BLOCK_LENGTH;
         const int64_t cx = ch == 0 ? int64_t(w / 2) - radius : int64_t(w / 2) + radius;
         int32_t px = Coord(cx + TruncCoord(double(samples[0]) * radius / 90));
         int32_t py = h / 2;
@@ -27,7 +27,7 @@ void DrawFlowerScope(const LayerContext& ctx, const int8_t* waveform, const int3
             const double r = double(samples[k]) * radius / 90;
             const int32_t x = Coord(cx + TruncCoord(r * std::cos(theta)));
             const int32_t y = Coord(TruncCoord(h / 2 + r * std::sin(theta)));
-            DrawThickLine(ctx.frame, px, py, x, y, ctx.pitch, w, h, colour);
+            DrawThickLine(ctx.frame, px, py, x, y, colour);
             px = x;
             py = y;
             theta += step;

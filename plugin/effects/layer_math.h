@@ -8,7 +8,9 @@ inline int64_t TruncCoord(double v) {
     if (!(v == v)) return 0;
     if (v >= 1073741824.0) return 1073741824;
     if (v <= -1073741824.0) return -1073741824;
-    return static_cast<int64_t>(v);
+    // Within +-2^30 a 32-bit conversion truncates the same and is one SSE2
+    // instruction; a 64-bit one is an x87 call in 32-bit code.
+    return static_cast<int32_t>(v);
 }
 
 // A sum of coordinates, brought back into the primitives' 32-bit range.

@@ -4,19 +4,18 @@
 #include <cstdint>
 
 #include "effects/effect_state.h"
+#include "host/audio_block.h"
+#include "render/frame_view.h"
 
 // Per-call values the render pass hands to every layer.
 struct LayerContext {
-    uint32_t* frame;
-    int32_t pitch;
-    int32_t width;   // FrameWidth
-    int32_t height;  // FrameHeight
+    FrameView frame;  // FrameWidth x FrameHeight
     int32_t colorShift;
     float samplesPerColumn;  // 288 / FrameWidth
     float heightScale;       // FrameHeight / 512
 };
 
-// waveform: 2 x 576 signed samples; peakLevels: 2 x 576 levels.
+// waveform: 2 x AUDIO_BLOCK_LENGTH signed samples; peakLevels: as many levels.
 void DrawBassSpin(const LayerContext& ctx, const uint8_t* peakLevels,
                   const int32_t colours[2], int32_t bsMode, BassSpinState& state);
 void DrawOscStars(const LayerContext& ctx, const int8_t* waveform,

@@ -3,12 +3,12 @@
 #include "effects/primitives.h"
 
 void DrawLineAnalyzer(const LayerContext& ctx, const uint8_t* peakLevels, const int32_t colours[2]) {
-    if (!ctx.frame || !peakLevels || ctx.width <= 0 || ctx.height <= 0) return;
-    const int32_t mid = ctx.height / 2;
+    if (!ctx.frame.pixels || !peakLevels || ctx.frame.width <= 0 || ctx.frame.height <= 0) return;
+    const int32_t mid = ctx.frame.height / 2;
     const float xs = 1.44 / static_cast<double>(ctx.samplesPerColumn);
     for (int ch = 0; ch < 2; ++ch) {
         const uint32_t colour = ToPixel(colours[ch], ctx.colorShift);
-        const uint8_t* levels = peakLevels + ch * 576;
+        const uint8_t* levels = peakLevels + ch * AUDIO_BLOCK_LENGTH;
         const int64_t sign = ch == 0 ? -1 : 1;  // channel 0 upward, channel 1 downward
         float k = ctx.heightScale;
         int32_t px = 0;
@@ -16,7 +16,7 @@ void DrawLineAnalyzer(const LayerContext& ctx, const uint8_t* peakLevels, const 
         for (int i = 1; i < 200; ++i) {
             const int32_t y = Coord(mid + sign * TruncCoord(double(levels[i]) * k));
             const int32_t x = Coord(TruncCoord(double(i) * xs));
-            DrawLine(ctx.frame, px, py, x, y, ctx.pitch, ctx.width, ctx.height, colour);
+            DrawLine(ctx.frame, px, py, x, y, colour);
             px = x;
             py = y;
             k = k + 0.002;

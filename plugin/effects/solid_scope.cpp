@@ -1,18 +1,25 @@
+#include "effects/column_bars.h"
 #include "effects/layer_math.h"
 #include "effects/layers.h"
 #include "effects/primitives.h"
 
 void DrawSolidScope(const LayerContext& ctx, const int8_t* waveform, const int32_t colours[2]) {
-    if (!ctx.frame || !waveform || ctx.width <= 0 || ctx.height <= 0) return;
+    if (!ctx.frame.pixels || !waveform || ctx.frame.width <= 0 || ctx.frame.height <= 0) return;
+    int32_t from[COLUMN_BATCH], to[COLUMN_BATCH];
     for (int ch = 0; ch < 2; ++ch) {
         const uint32_t colour = ToPixel(colours[ch], ctx.colorShift);
-        const int8_t* samples = waveform + ch * 576;
-        const int64_t half = int64_t(ch) * ctx.height / 2;
+        const int8_t* samples = waveform + ch * AUDIO_BLOCK_LENGTH;
+        const int64_t half = int64_t(ch) * ctx.frame.height / 2;
         const int32_t base = Coord(TruncCoord(double(ctx.heightScale) * 128) + half);
-        for (int32_t x = 0; x < ctx.width; ++x) {
-            const int32_t j = TruncIndex(double(x) * ctx.samplesPerColumn, 287);
-            const int32_t y = Coord(half + TruncCoord(double(OffsetSample(samples[j])) * ctx.heightScale));
-            DrawLine(ctx.frame, x, base, x, y, ctx.pitch, ctx.width, ctx.height, colour);
+        // One line per column, from the base row to the sample.
+        for (int32_t x0 = 0; x0 < ctx.frame.width; x0 += COLUMN_BATCH) {
+            const int32_t n = ctx.frame.width - x0 < COLUMN_BATCH ? ctx.frame.width - x0 : COLUMN_BATCH;
+            for (int32_t i = 0; i < n; ++i) {
+                const int32_t j = TruncIndex(double(x0 + i) * ctx.samplesPerColumn, 287);
+                from[i] = base;
+                to[i] = Coord(half + TruncCoord(double(OffsetSample(samples[j])) * ctx.heightScale));
+            }
+            DrawColumnLines(ctx.frame, x0, from, to, n, colour);
         }
     }
 }

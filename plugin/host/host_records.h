@@ -4,13 +4,19 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/audio_block.h"
+
 #if defined(_WIN32)
 #define PELM_CDECL __cdecl
 #else
 #define PELM_CDECL
 #endif
 
-enum { SPECTRUM_LENGTH = 576, WAVEFORM_LENGTH = 576, AUDIO_CHANNELS = 2 };
+enum {
+    SPECTRUM_LENGTH = AUDIO_BLOCK_LENGTH,
+    WAVEFORM_LENGTH = AUDIO_BLOCK_LENGTH,
+    AUDIO_CHANNELS = AUDIO_BLOCK_CHANNELS
+};
 
 struct HostVisModule;
 typedef HostVisModule* (PELM_CDECL* HostModuleGetter)(int32_t index);

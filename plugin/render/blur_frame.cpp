@@ -1,4 +1,6 @@
+#include "render/blur_paths.h"
 #include "render/post_process.h"
+#include "render/simd_path.h"
 
 // Each pixel's left neighbour is the value just written, so a row is one
 // long chain of dependent table lookups. To keep that chain short, the
@@ -34,59 +36,84 @@ struct Blurrer {
     }
 };
 
-}  // namespace
+Blurrer TableBlurrer(const RenderState& state) {
+    return Blurrer{state.FadeTable, state.FadeTable + 256, state.FadeTable + 512, 0, 0, 0};
+}
 
-void BlurFrame(const RenderState& state, FrameView view) {
-    if (!FrameHasPixels(view)) return;
-    uint32_t* const frame = view.pixels;
-    const int32_t pitch = view.pitch, width = view.width, height = view.height;
-    if (height < 2) {
-        // The kernels need a row below the top one; keep the fade at least.
-        FadeFrame(state, view);
-        return;
-    }
-    Blurrer k{state.FadeTable, state.FadeTable + 256, state.FadeTable + 512, 0, 0, 0};
-    const intptr_t p = pitch;
-
-    // Top row. Right and lower neighbours are still the old frame's. The
-    // word after the row's end is padding or the next row's first pixel:
-    // both lie inside the frame.
-    uint32_t* row = frame;
+// Top row. Right and lower neighbours are still the old frame's. The word
+// after the row's end is padding or the next row's first pixel: both lie
+// inside the frame.
+void BlurTopRow(const RenderState& state, FrameView view) {
+    Blurrer k = TableBlurrer(state);
+    uint32_t* const row = view.pixels;
+    const intptr_t p = view.pitch;
     {
         const uint32_t c = row[0], r = row[1], d = row[p];
         row[0] = k.apply(c, 2 * BlueRed(c) + BlueRed(r) + BlueRed(d),
                          2 * Green(c) + Green(r) + Green(d), 2, 0);
     }
-    for (int32_t x = 1; x < width; ++x) {
+    for (int32_t x = 1; x < view.width; ++x) {
         const uint32_t c = row[x], r = row[x + 1], d = row[x + p];
         row[x] = k.apply(c, BlueRed(c) + BlueRed(r) + BlueRed(d), Green(c) + Green(r) + Green(d),
                          2, 1);
     }
+}
+
+// Bottom row: nothing below, and its last pixel reads nothing after it.
+void BlurBottomRow(const RenderState& state, FrameView view) {
+    Blurrer k = TableBlurrer(state);
+    const intptr_t p = view.pitch;
+    uint32_t* const row = view.pixels + (view.height - 1) * p;
+    const uint32_t* up = row - p;
+    k.setLeft(row[-1]);
+    for (int32_t x = 0; x < view.width - 1; ++x) {
+        const uint32_t c = row[x], r = row[x + 1], u = up[x];
+        row[x] = k.apply(c, BlueRed(c) + BlueRed(u) + BlueRed(r), Green(c) + Green(u) + Green(r),
+                         2, 1);
+    }
+    const int32_t x = view.width - 1;
+    const uint32_t c = row[x], u = up[x];
+    row[x] = k.apply(c, 2 * BlueRed(c) + BlueRed(u), 2 * Green(c) + Green(u), 2, 1);
+}
+
+}  // namespace
+
+void BlurFrameScalar(const RenderState& state, FrameView view) {
+    if (!FrameHasPixels(view)) return;
+    if (view.height < 2) {
+        // The kernels need a row below the top one; keep the fade at least.
+        FadeFrame(state, view);
+        return;
+    }
+    BlurTopRow(state, view);
 
     // Middle rows: x = 0 takes the word before the row as its left
     // neighbour (padding, or the previous row's last pixel).
-    for (int32_t y = 1; y < height - 1; ++y) {
-        row = frame + y * p;
+    Blurrer k = TableBlurrer(state);
+    const intptr_t p = view.pitch;
+    for (int32_t y = 1; y < view.height - 1; ++y) {
+        uint32_t* const row = view.pixels + y * p;
         const uint32_t* up = row - p;
         const uint32_t* down = row + p;
         k.setLeft(row[-1]);
-        for (int32_t x = 0; x < width; ++x) {
+        for (int32_t x = 0; x < view.width; ++x) {
             const uint32_t c = row[x], r = row[x + 1], u = up[x], d = down[x];
             row[x] = k.apply(c, 4 * BlueRed(c) + BlueRed(u) + BlueRed(d) + BlueRed(r),
                              4 * Green(c) + Green(u) + Green(d) + Green(r), 3, 1);
         }
     }
 
-    // Bottom row: nothing below, and its last pixel reads nothing after it.
-    row = frame + (height - 1) * p;
-    const uint32_t* up = row - p;
-    k.setLeft(row[-1]);
-    for (int32_t x = 0; x < width - 1; ++x) {
-        const uint32_t c = row[x], r = row[x + 1], u = up[x];
-        row[x] = k.apply(c, BlueRed(c) + BlueRed(u) + BlueRed(r), Green(c) + Green(u) + Green(r),
-                         2, 1);
+    BlurBottomRow(state, view);
+}
+
+// The lanes fold the fade into arithmetic, so they only run while the table
+// is still the one its step and background describe.
+void BlurFrame(const RenderState& state, FrameView view) {
+    if (!FrameHasPixels(view)) return;
+    const SimdPath path = ActiveSimdPath();
+    if (path == SIMD_SCALAR || view.height < 2 || !FadeTableFollowsRule(state)) {
+        BlurFrameScalar(state, view);
+        return;
     }
-    const int32_t x = width - 1;
-    const uint32_t c = row[x], u = up[x];
-    row[x] = k.apply(c, 2 * BlueRed(c) + BlueRed(u), 2 * Green(c) + Green(u), 2, 1);
+    BlurFrameLanes(state, view, path == SIMD_AVX2 ? 16 : 8);
 }

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "render/levels_paths.h"
+#include "render/simd_path.h"
+
 void BuildLevelTable(RenderState& state) {
     const double scale = 255.0 / std::log(40.0);
     // A running sum, not 0.95 + i * step: the table is defined by this walk.
@@ -21,14 +24,21 @@ int32_t FalloffStep(int32_t saFalloff) {
     return 25;  // Medium, and whatever a hand-edited file holds
 }
 
+void FallPeakLevelsScalar(uint8_t* peaks, const uint8_t* spectrum, const uint8_t* levelTable,
+                          int count, int step) {
+    for (int i = 0; i < count; ++i) {
+        const int level = levelTable[spectrum[i]];
+        const int fallen = peaks[i] - step;
+        peaks[i] = static_cast<uint8_t>(level > fallen ? level : fallen);
+    }
+}
+
 void UpdatePeakLevels(RenderState& state, const uint8_t* spectrum, int32_t falloff) {
     static const uint8_t silence[PEAK_LEVEL_COUNT] = {};
     if (!spectrum) spectrum = silence;
     const int step = FalloffStep(falloff);
-    uint8_t* peaks = state.PeakLevels;
-    for (int i = 0; i < PEAK_LEVEL_COUNT; ++i) {
-        const int level = state.LevelTable[spectrum[i]];
-        const int fallen = peaks[i] - step;
-        peaks[i] = static_cast<uint8_t>(level > fallen ? level : fallen);
-    }
+    if (ActiveSimdPath() == SIMD_SCALAR)
+        FallPeakLevelsScalar(state.PeakLevels, spectrum, state.LevelTable, PEAK_LEVEL_COUNT, step);
+    else
+        FallPeakLevelsSse2(state.PeakLevels, spectrum, state.LevelTable, PEAK_LEVEL_COUNT, step);
 }

@@ -44,20 +44,17 @@ RenderOutcome RenderFrame(RenderState& state, const VisSettings& settings,
 
     // A frame without pixels (no buffer, or a zero-sized window) has nothing
     // to draw or show; this also keeps 288 / FrameWidth away from zero.
-    const int32_t width = state.FrameWidth, height = state.FrameHeight;
-    if (!frame || !FrameHasPixels(width, height, pitch)) return RENDER_NULL_FRAME;
+    const FrameView view = StateFrame(state, frame, pitch);
+    if (!FrameHasPixels(view)) return RENDER_NULL_FRAME;
 
-    PostProcessFrame(state, settings, FrameView{frame, pitch, width, height}, colorShift);
+    PostProcessFrame(state, settings, view, colorShift);
 
-    static const int8_t silence[2 * 576] = {};
+    static const int8_t silence[AUDIO_BLOCK_CHANNELS * AUDIO_BLOCK_LENGTH] = {};
     LayerContext ctx;
-    ctx.frame = frame;
-    ctx.pitch = pitch;
-    ctx.width = width;
-    ctx.height = height;
+    ctx.frame = view;
     ctx.colorShift = colorShift;
-    ctx.samplesPerColumn = static_cast<float>(288.0 / width);
-    ctx.heightScale = static_cast<float>(height * (1.0 / 512));
+    ctx.samplesPerColumn = static_cast<float>(288.0 / view.width);
+    ctx.heightScale = static_cast<float>(view.height * (1.0 / 512));
     if (layerContext) *layerContext = ctx;
     DrawLayers(state, settings, ctx, waveform ? waveform : silence);
     return RENDER_DRAWN;

@@ -4,10 +4,11 @@
 #include <cstdint>
 
 #include "effects/effect_state.h"
+#include "host/audio_block.h"
 
 struct ZoomPlan;
 
-enum { PEAK_LEVEL_COUNT = 1152, FADE_TABLE_SIZE = 768 };
+enum { PEAK_LEVEL_COUNT = AUDIO_BLOCK_CHANNELS * AUDIO_BLOCK_LENGTH, FADE_TABLE_SIZE = 768 };
 
 // What BuildFadeTable made the FadeTable from: entry j of a channel is then
 // median(j - step, background, j + step), one step of fading in saturating

@@ -12,6 +12,22 @@ pelm_sudo() {
     if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# Wine maps Unix file names through the locale's character set: without a
+# UTF-8 locale it cannot open a file named outside the local code page. A
+# plain container sets no locale at all, so give Wine and the tests C.UTF-8
+# (always there on Debian) when the environment has no UTF-8 one.
+pelm_use_utf8_locale() {
+    [ "$(locale charmap 2>/dev/null)" = UTF-8 ] && return 0
+    if [ -n "${LC_ALL:-}" ]; then
+        export LC_ALL=C.UTF-8
+    elif [ -n "${LANG:-}" ] || [ -n "${LC_CTYPE:-}" ]; then
+        export LC_CTYPE=C.UTF-8
+    else
+        export LANG=C.UTF-8
+    fi
+    [ "$(locale charmap 2>/dev/null)" = UTF-8 ] || pelm_log "warning: no UTF-8 locale; file names outside ASCII may fail"
+}
+
 # Installs the Debian packages the build and the tests need, only when
 # something is missing.
 pelm_install_packages() {
@@ -37,6 +53,7 @@ pelm_install_packages() {
     command -v pkg-config >/dev/null || need+=(pkg-config)
     command -v ffmpeg >/dev/null || need+=(ffmpeg)
     command -v valgrind >/dev/null || need+=(valgrind)
+    command -v zip >/dev/null || need+=(zip)
     [ ${#need[@]} -eq 0 ] && return 0
     pelm_log "installing: ${need[*]}"
     if printf '%s\n' "${need[@]}" | grep -q ':i386'; then
@@ -60,7 +77,7 @@ pelm_build() {
     [ -n "${PELM_WERROR:-}" ] && args+=(-DPELM_WERROR=ON)
     pelm_log "building $flavour"
     cmake -S "$PELM_ROOT" -B "$dir" "${args[@]}" >/dev/null || return 1
-    cmake --build "$dir" -j"$(nproc)" -- --no-print-directory >"$dir/build.log" 2>&1 \
+    cmake --build "$dir" -j"${PELM_JOBS:-6}" -- --no-print-directory >"$dir/build.log" 2>&1 \
         || { tail -n 60 "$dir/build.log" >&2; return 1; }
 }
 
@@ -89,6 +106,7 @@ pelm_start_xvfb() {
 # A project-local Wine prefix, made once; its windows are unmanaged so
 # teardown does not wait for a window manager.
 pelm_init_prefix() {
+    pelm_use_utf8_locale
     export WINEPREFIX=${WINEPREFIX:-$PELM_BUILD/wineprefix}
     export WINEDEBUG=${WINEDEBUG:--all}
     # No Mono or Gecko prompts; no debugger, so a crashing program ends at

@@ -2,21 +2,11 @@
 
 #include <vector>
 
+#include "faded_state.h"
 #include "guarded_frame.h"
 #include "render/post_process.h"
 
 namespace {
-
-RenderState BlurState(int32_t width, int32_t height, int32_t background, int32_t fadeout) {
-    RenderState s = InitialRenderState();
-    s.FrameWidth = width;
-    s.FrameHeight = height;
-    VisSettings v = DefaultSettings();
-    v.Osc_BG = background;
-    v.Osc_Fadeout = fadeout;
-    BuildFadeTable(s, v);
-    return s;
-}
 
 // The kernels written out one channel at a time over memory indices, the
 // plain way: neighbours before the pixel are already rewritten.
@@ -55,7 +45,7 @@ TEST(BlurFrame, SinglePixelSpreadsAsWorkedOut) {
     for (int32_t pitch : {w, 12}) {
         for (int channel = 0; channel < 3; ++channel) {
             SCOPED_TRACE(::testing::Message() << "pitch " << pitch << " channel " << channel);
-            const RenderState s = BlurState(w, h, 0, 0);
+            const RenderState s = FadedState(w, h, 0, 0);
             // Byte 3 is set everywhere: it must neither move nor leak into red.
             GuardedFrame frame(w, h, pitch, 0xFF000000u);
             frame.fillPadding(0xFF000000u);
@@ -86,7 +76,7 @@ TEST(BlurFrame, SinglePixelSpreadsAsWorkedOut) {
 // read the next row's first pixel and the previous row's last; with padding
 // they read the padding, which is never written.
 TEST(BlurFrame, EdgeKernelsReadMemoryNeighbours) {
-    const RenderState s = BlurState(2, 2, 0, 0);
+    const RenderState s = FadedState(2, 2, 0, 0);
     {
         GuardedFrame frame(2, 2, 2);
         frame.at(0, 0) = 100, frame.at(1, 0) = 20, frame.at(0, 1) = 40, frame.at(1, 1) = 80;
@@ -122,7 +112,7 @@ TEST(BlurFrame, MatchesThePlainKernelsOnNoise) {
         for (int32_t fadeout : {0, 8, 32}) {
             SCOPED_TRACE(::testing::Message() << sh.width << "x" << sh.height << " pitch "
                                               << sh.pitch << " fade " << fadeout);
-            const RenderState s = BlurState(sh.width, sh.height, 0x00503010, fadeout);
+            const RenderState s = FadedState(sh.width, sh.height, 0x00503010, fadeout);
             GuardedFrame frame(sh.width, sh.height, sh.pitch);
             frame.fillNoise(static_cast<uint32_t>(sh.width * 131 + sh.height + fadeout));
             for (size_t i = 0; i < frame.blockWords(); i += 3) frame.pixels()[i] |= 0x00FFFFFFu;
@@ -136,7 +126,7 @@ TEST(BlurFrame, MatchesThePlainKernelsOnNoise) {
 
 // With a single row there is no row below for the kernels: it only fades.
 TEST(BlurFrame, SingleRowOnlyFades) {
-    const RenderState s = BlurState(6, 1, 0, 8);
+    const RenderState s = FadedState(6, 1, 0, 8);
     GuardedFrame frame(6, 1, 8);
     frame.fillNoise(5);
     GuardedFrame expected = frame;
@@ -151,7 +141,7 @@ TEST(BlurFrame, SingleRowOnlyFades) {
 TEST(BlurFrame, ReadsNothingOutsideTheBlock) {
     const struct { int32_t width, height; } shapes[] = {{1, 1}, {1, 2}, {2, 2}, {5, 1}, {3, 2}, {4, 3}};
     for (const auto& sh : shapes) {
-        const RenderState s = BlurState(sh.width, sh.height, 0, 8);
+        const RenderState s = FadedState(sh.width, sh.height, 0, 8);
         std::vector<uint32_t> exact(static_cast<size_t>(sh.width) * sh.height, 0x00FFFFFFu);
         BlurFrame(s, StateFrame(s, exact.data(), sh.width));
         for (uint32_t p : exact) EXPECT_LE(p & 0xFF, 0xF7u) << sh.width << "x" << sh.height;

@@ -75,12 +75,12 @@ void RandomPrimitive(Rng& r, EffectsTestFrame& f, const uint8_t* table) {
     const int32_t x2 = Coordinate(r, w), y2 = Coordinate(r, h);
     const uint32_t c = Colour(r);
     switch (r.next() % 4) {
-    case 0: DrawLine(f.pixels(), x1, y1, x2, y2, f.pitch, w, h, c); break;
-    case 1: DrawThickLine(f.pixels(), x1, y1, x2, y2, f.pitch, w, h, c); break;
-    case 2: DrawGradientLine(f.pixels(), x1, y1, x2, y2, f.pitch, w, h, c, table); break;
+    case 0: DrawLine(f.view(), x1, y1, x2, y2, c); break;
+    case 1: DrawThickLine(f.view(), x1, y1, x2, y2, c); break;
+    case 2: DrawGradientLine(f.view(), x1, y1, x2, y2, c, table); break;
     default: {
         int32_t corners[6] = {x1, y1, x2, y2, Coordinate(r, w), Coordinate(r, h)};
-        FillTriangle(f.pixels(), corners, f.pitch, w, h, c);
+        FillTriangle(f.view(), corners, c);
     }
     }
 }
@@ -102,7 +102,7 @@ TEST(EffectsGuard, PrimitivesStayInsideTheFrame) {
             sum.add(f);
         }
     }
-    EXPECT_EQ(sum.h, 0xaaef49e5be7f5f36ull) << std::hex << sum.h;
+    EXPECT_EQ(sum.h, 0x925c27efd8450850ull) << std::hex << sum.h;
 }
 
 namespace {
@@ -110,7 +110,7 @@ namespace {
 enum InputKind { SILENT, LOUDEST, LOWEST, RANDOM, KIND_COUNT };
 
 void FillInputs(Rng& r, InputKind kind, int8_t* wave, uint8_t* levels) {
-    for (int i = 0; i < 1152; ++i) {
+    for (int i = 0; i < AUDIO_BLOCK_CHANNELS * AUDIO_BLOCK_LENGTH; ++i) {
         switch (kind) {
         case SILENT: wave[i] = 0; levels[i] = 0; break;
         case LOUDEST: wave[i] = 127; levels[i] = 255; break;
@@ -135,8 +135,8 @@ void RandomTip(Rng& r, int32_t tip[2], int32_t w, int32_t h) {
 TEST(EffectsGuard, LayersStayInsideTheFrame) {
     Rng r(2);
     Checksum sum;
-    int8_t wave[1152];
-    uint8_t levels[1152];
+    int8_t wave[AUDIO_BLOCK_CHANNELS * AUDIO_BLOCK_LENGTH];
+    uint8_t levels[AUDIO_BLOCK_CHANNELS * AUDIO_BLOCK_LENGTH];
     const int32_t complexities[] = {1, 2, 3, 4, 5, 0, -1, 72, 73, INT32_MAX, INT32_MIN};
     const int32_t modes[] = {0, 1, 2, -1};
     for (const FrameSize& size : Sizes) {

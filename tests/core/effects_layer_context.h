@@ -5,10 +5,7 @@
 
 inline LayerContext ContextFor(EffectsTestFrame& f, int32_t colorShift = 1) {
     LayerContext ctx;
-    ctx.frame = f.pixels();
-    ctx.pitch = f.pitch;
-    ctx.width = f.width;
-    ctx.height = f.height;
+    ctx.frame = f.view();
     ctx.colorShift = colorShift;
     ctx.samplesPerColumn = static_cast<float>(288.0 / f.width);
     ctx.heightScale = static_cast<float>(f.height * (1.0 / 512));

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "render/frame_view.h"
+
 struct EffectsTestFrame {
     static constexpr uint32_t GUARD = 0xDEADBEEFu;
     static constexpr int GUARD_WORDS = 32;
@@ -20,6 +22,7 @@ struct EffectsTestFrame {
             for (int32_t x = width; x < pitch; ++x) at(x, y) = GUARD;
     }
     uint32_t* pixels() { return words.data() + GUARD_WORDS; }
+    FrameView view() { return FrameView{pixels(), pitch, width, height}; }
     uint32_t& at(int32_t x, int32_t y) { return pixels()[size_t(y) * pitch + x]; }
 
     // Guard words before, after and in every row's padding are untouched.

@@ -4,21 +4,23 @@
 #pragma once
 #include <cstdint>
 
+#include "host/audio_block.h"
+
 inline uint32_t GoldenNoise(uint32_t& s) {
     s = s * 1664525u + 1013904223u;
     return s >> 8;
 }
 
-// spectrum and waveform: 2 x 576 bytes each, channel 0 first.
+// spectrum and waveform: 2 x AUDIO_BLOCK_LENGTH bytes each, channel 0 first.
 inline void GoldenAudio(int n, uint8_t* spectrum, int8_t* waveform) {
     uint32_t noise = 12345u + 977u * static_cast<uint32_t>(n);
     // Beats: every fourth call a strong bass, fading over the next three.
     const int bass = 90 - 20 * (n % 4);
     const int amp = 24 + (n * 7) % 72;  // waveform loudness, 24..95
     for (int ch = 0; ch < 2; ++ch) {
-        uint8_t* s = spectrum + ch * 576;
-        int8_t* w = waveform + ch * 576;
-        for (int i = 0; i < 576; ++i) {
+        uint8_t* s = spectrum + ch * AUDIO_BLOCK_LENGTH;
+        int8_t* w = waveform + ch * AUDIO_BLOCK_LENGTH;
+        for (int i = 0; i < AUDIO_BLOCK_LENGTH; ++i) {
             // Raw magnitudes are small and fall with frequency, like music's.
             int level = i < 6 ? bass - 9 * i - 15 * ch : 40 * 16 / (16 + i + 8 * ch);
             level += int(GoldenNoise(noise) % 9) + ((i * 13 + n * 31) & 7) - 8;

@@ -6,22 +6,19 @@
 // golden_<name>.actual.ppm and golden_<name>.diff.ppm.
 #include <gtest/gtest.h>
 
-#include <cinttypes>
-#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "golden_audio.h"
-#include "golden_cases.h"
-#include "golden_image.h"
+#include "golden_runs.h"
 #include "render/levels.h"
 #include "render/post_process.h"
 #include "render/render_pass.h"
 
 namespace {
-
-std::string GoldenDir() { return std::string(PELM_FIXTURE_DIR) + "/golden/"; }
 
 bool Recording() {
     const char* v = std::getenv("PELM_RECORD_GOLDEN");
@@ -41,8 +38,8 @@ GoldenImage RenderGoldenRun(const GoldenCase& c) {
     state.FeedbackBuffer = feedback.data();
     std::vector<uint32_t> frame(size_t(pitch) * h, 0);
 
-    uint8_t spectrum[1152];
-    int8_t waveform[1152];
+    uint8_t spectrum[AUDIO_BLOCK_CHANNELS * AUDIO_BLOCK_LENGTH];
+    int8_t waveform[AUDIO_BLOCK_CHANNELS * AUDIO_BLOCK_LENGTH];
     for (int n = 0; n < GOLDEN_CALL_COUNT; ++n) {
         GoldenAudio(n, spectrum, waveform);
         RenderFrame(state, c.settings, spectrum, waveform, frame.data(), pitch);
@@ -56,65 +53,56 @@ GoldenImage RenderGoldenRun(const GoldenCase& c) {
     return image;
 }
 
-std::string HashText(uint64_t hash) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%016" PRIx64, hash);
-    return text;
-}
+class GoldenRun : public ::testing::TestWithParam<GoldenCase> {};
 
 }  // namespace
 
-TEST(GoldenFrames, LastFrameOfEachRunMatchesItsFixture) {
-    std::string hashes;
-    for (const GoldenCase& c : GoldenCases()) {
-        const GoldenImage actual = RenderGoldenRun(c);
-        const std::string path = GoldenDir() + c.name + ".ppm";
-        hashes += std::string(c.name) + " " + HashText(FrameHash(actual)) + "\n";
-        if (Recording()) {
-            ASSERT_TRUE(WritePpm(path, actual)) << path;
-            continue;
-        }
-        GoldenImage expected;
-        ASSERT_TRUE(ReadPpm(path, expected)) << "missing fixture " << path;
-        ASSERT_EQ(expected.width, actual.width) << c.name;
-        ASSERT_EQ(expected.height, actual.height) << c.name;
-        size_t differing = 0;
-        for (size_t i = 0; i < expected.pixels.size(); ++i) differing += expected.pixels[i] != actual.pixels[i];
-        if (differing) {
-            WritePpm(std::string("golden_") + c.name + ".actual.ppm", actual);
-            WritePpm(std::string("golden_") + c.name + ".diff.ppm", DiffImage(expected, actual));
-        }
-        EXPECT_EQ(differing, 0u) << c.name << ": see golden_" << c.name << ".diff.ppm";
-    }
-    // The hashes let other programs that replay these runs check themselves.
-    const std::string hashPath = GoldenDir() + "hashes.txt";
+TEST_P(GoldenRun, LastFrameMatchesItsFixture) {
+    const GoldenCase& c = GetParam();
+    const GoldenImage actual = RenderGoldenRun(c);
+    const std::string path = GoldenDir() + c.name + ".ppm";
     if (Recording()) {
-        FILE* f = std::fopen(hashPath.c_str(), "wb");
-        ASSERT_NE(f, nullptr) << hashPath;
-        std::fputs(hashes.c_str(), f);
-        std::fclose(f);
-    } else {
-        FILE* f = std::fopen(hashPath.c_str(), "rb");
-        ASSERT_NE(f, nullptr) << hashPath;
-        std::string stored;
-        char buffer[256];
-        size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) stored.append(buffer, got);
-        std::fclose(f);
-        EXPECT_EQ(stored, hashes);
+        ASSERT_TRUE(WritePpm(path, actual)) << path;
+        return;
+    }
+    GoldenImage expected;
+    ASSERT_TRUE(ReadPpm(path, expected)) << "missing fixture " << path;
+    ASSERT_EQ(expected.width, actual.width);
+    ASSERT_EQ(expected.height, actual.height);
+    const std::string tag = std::string("golden_") + c.name;
+    EXPECT_EQ(DifferingPixels(expected, actual, tag), 0u) << "see " << tag << ".diff.ppm";
+}
+
+TEST_P(GoldenRun, IsNotBlank) {
+    // A fixture of an all-black frame would prove nothing.
+    const GoldenImage image = RenderGoldenRun(GetParam());
+    size_t lit = 0;
+    for (uint32_t p : image.pixels) lit += p != 0;
+    EXPECT_GT(lit, image.pixels.size() / 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(GoldenFrames, GoldenRun, ::testing::ValuesIn(GoldenCases()), GoldenRunName);
+
+TEST(GoldenFrames, RunsDifferFromEachOther) {
+    std::vector<std::string> seen;
+    for (const GoldenCase& c : GoldenCases()) {
+        const std::string hash = GoldenHashText(RenderGoldenRun(c));
+        for (const std::string& other : seen) EXPECT_NE(hash, other) << c.name;
+        seen.push_back(hash);
     }
 }
 
-TEST(GoldenFrames, RunsAreNotBlankAndDiffer) {
-    // A fixture of an all-black frame would prove nothing.
-    std::vector<uint64_t> seen;
+// The hashes let other programs that replay these runs check themselves.
+TEST(GoldenFrames, HashesFileListsEveryRun) {
+    std::map<std::string, std::string> computed;
+    std::string text;
     for (const GoldenCase& c : GoldenCases()) {
-        const GoldenImage image = RenderGoldenRun(c);
-        size_t lit = 0;
-        for (uint32_t p : image.pixels) lit += p != 0;
-        EXPECT_GT(lit, image.pixels.size() / 20) << c.name;
-        const uint64_t hash = FrameHash(image);
-        for (uint64_t other : seen) EXPECT_NE(hash, other) << c.name;
-        seen.push_back(hash);
+        computed[c.name] = GoldenHashText(RenderGoldenRun(c));
+        text += std::string(c.name) + " " + computed[c.name] + "\n";
     }
+    if (Recording()) {
+        std::ofstream(GoldenDir() + "hashes.txt", std::ios::binary) << text;
+        return;
+    }
+    EXPECT_EQ(StoredGoldenHashes(), computed);
 }

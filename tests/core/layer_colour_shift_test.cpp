@@ -12,10 +12,10 @@ namespace {
 using Layer = std::function<void(const LayerContext&, const int32_t colours[2])>;
 
 struct Audio {
-    int8_t wave[1152];
-    uint8_t levels[1152];
+    int8_t wave[AUDIO_BLOCK_CHANNELS * AUDIO_BLOCK_LENGTH];
+    uint8_t levels[AUDIO_BLOCK_CHANNELS * AUDIO_BLOCK_LENGTH];
     Audio() {
-        for (int i = 0; i < 1152; ++i) {
+        for (int i = 0; i < AUDIO_BLOCK_CHANNELS * AUDIO_BLOCK_LENGTH; ++i) {
             wave[i] = int8_t((i * 37) % 200 - 100);
             levels[i] = uint8_t((i * 53) % 180);
         }

@@ -108,7 +108,7 @@ TEST(PeakLevels, RiseAtOnceFallByAtMostOneStep) {
 TEST(PeakLevels, EveryBinOfBothChannelsFollowsItsOwnByte) {
     RenderState s = StateWithTable();
     std::vector<uint8_t> in(PEAK_LEVEL_COUNT);
-    for (int i = 0; i < PEAK_LEVEL_COUNT; ++i) in[i] = static_cast<uint8_t>(i * 7 + i / 576);
+    for (int i = 0; i < PEAK_LEVEL_COUNT; ++i) in[i] = static_cast<uint8_t>(i * 7 + i / AUDIO_BLOCK_LENGTH);
     UpdatePeakLevels(s, in.data(), 0);
     for (int i = 0; i < PEAK_LEVEL_COUNT; ++i)
         ASSERT_EQ(s.PeakLevels[i], s.LevelTable[in[i]]) << "entry " << i;

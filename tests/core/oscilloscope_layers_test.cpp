@@ -15,7 +15,7 @@ namespace {
 const int32_t Grey[2] = {0x020202, 0x020202};
 
 struct Wave {
-    int8_t s[2 * 576];
+    int8_t s[AUDIO_BLOCK_CHANNELS * AUDIO_BLOCK_LENGTH];
     explicit Wave(int8_t v = 0) { std::memset(s, static_cast<uint8_t>(v), sizeof s); }
 };
 
@@ -55,7 +55,7 @@ TEST(NormalScope, PointsStayWithinTheirHalf) {
     for (const Case& c : cases) {
         EffectsTestFrame f(262, 95);
         Wave w;
-        for (int i = 0; i < 576; ++i) w.s[i] = c.sample;
+        for (int i = 0; i < AUDIO_BLOCK_LENGTH; ++i) w.s[i] = c.sample;
         DrawNormalScope(ContextFor(f), w.s, Grey);
         std::set<int> rows;
         for (auto [x, y] : f.lit())
@@ -93,7 +93,7 @@ TEST(SolidScope, ColumnsReadTheFirst288Samples) {
     // the samples after it are never read.
     EffectsTestFrame a(262, 95), b(262, 95);
     Wave w;
-    for (int i = 287; i < 576; ++i) w.s[i] = 100;
+    for (int i = 287; i < AUDIO_BLOCK_LENGTH; ++i) w.s[i] = 100;
     DrawSolidScope(ContextFor(a), w.s, Grey);
     EXPECT_TRUE(a.lit().empty());
     w.s[286] = 100;
@@ -110,7 +110,7 @@ bool FlowerCentreLit(int32_t flowComplex, int used) {
     EffectsTestFrame f(262, 95);
     Wave w;
     for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < used; ++i) w.s[ch * 576 + i] = 90;
+        for (int i = 0; i < used; ++i) w.s[ch * AUDIO_BLOCK_LENGTH + i] = 90;
     DrawFlowerScope(ContextFor(f), w.s, Grey, flowComplex);
     EXPECT_FALSE(f.lit().empty());
     // Centres at 131 -+ 47, row 47.

@@ -23,8 +23,8 @@ enum Kind { PLAIN, THICK };
 
 void Draw(Kind kind, EffectsTestFrame& f, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
           uint32_t colour = 0x010101) {
-    if (kind == PLAIN) DrawLine(f.pixels(), x1, y1, x2, y2, f.pitch, f.width, f.height, colour);
-    else DrawThickLine(f.pixels(), x1, y1, x2, y2, f.pitch, f.width, f.height, colour);
+    if (kind == PLAIN) DrawLine(f.view(), x1, y1, x2, y2, colour);
+    else DrawThickLine(f.view(), x1, y1, x2, y2, colour);
 }
 
 // Table entries 64, 66, ..., 190; with a pure blue colour of 255 an entry i
@@ -168,13 +168,14 @@ TEST(LineWalk, NeverDrawsOnAnEmptyFrame) {
     for (int32_t w : {0, -1, 1}) {
         for (int32_t h : {0, -5, 1}) {
             if (w == 1 && h == 1) continue;
-            DrawLine(&pixel, 0, 0, 0, 5, 1, w, h, 0xFFFFFF);
-            DrawThickLine(&pixel, -3, 0, 3, 0, 1, w, h, 0xFFFFFF);
+            const FrameView one{&pixel, 1, w, h};
+            DrawLine(one, 0, 0, 0, 5, 0xFFFFFF);
+            DrawThickLine(one, -3, 0, 3, 0, 0xFFFFFF);
             int32_t corners[6] = {-2, -2, 4, 0, 0, 4};
-            FillTriangle(&pixel, corners, 1, w, h, 0xFFFFFF);
+            FillTriangle(one, corners, 0xFFFFFF);
         }
     }
-    DrawLine(nullptr, 0, 0, 3, 1, 4, 4, 4, 0xFFFFFF);
+    DrawLine(FrameView{nullptr, 4, 4, 4}, 0, 0, 3, 1, 0xFFFFFF);
     EXPECT_EQ(pixel, 0u);
 }
 
@@ -222,7 +223,7 @@ TEST(GradientLine, EntriesRunFromTheFirstEndPointToTheSecond) {
     }
     for (const Case& c : cases) {
         EffectsTestFrame f(80, 40);
-        DrawGradientLine(f.pixels(), c.x1, c.y1, c.x2, c.y2, f.pitch, f.width, f.height, 0xFF,
+        DrawGradientLine(f.view(), c.x1, c.y1, c.x2, c.y2, 0xFF,
                          table.t);
         std::vector<int> got;
         for (auto [x, y] : c.positions) got.push_back(EntryOf(f.at(x, y)));
@@ -234,7 +235,7 @@ TEST(GradientLine, EntriesRunFromTheFirstEndPointToTheSecond) {
 TEST(GradientLine, SidesAreSixteenDimmerAndAcrossTheWalk) {
     const GradientTable table;
     EffectsTestFrame f(20, 20);
-    DrawGradientLine(f.pixels(), 2, 5, 8, 5, f.pitch, f.width, f.height, 0xFF, table.t);
+    DrawGradientLine(f.view(), 2, 5, 8, 5, 0xFF, table.t);
     // Entries 0 and 10 at (2, 5) and (3, 5): step 62 / 6 = 10.33.
     EXPECT_EQ(f.at(2, 5), ScaleColor(0xFF, table.t[0]));
     EXPECT_EQ(f.at(2, 4), ScaleColor(0xFF, table.t[0] - 16));
@@ -243,7 +244,7 @@ TEST(GradientLine, SidesAreSixteenDimmerAndAcrossTheWalk) {
     EXPECT_EQ(f.at(1, 5), 0u);
 
     EffectsTestFrame v(20, 20);
-    DrawGradientLine(v.pixels(), 4, 1, 4, 3, v.pitch, v.width, v.height, 0xFF, table.t);
+    DrawGradientLine(v.view(), 4, 1, 4, 3, 0xFF, table.t);
     EXPECT_EQ(v.lit(), RowOrder({{3, 1}, {4, 1}, {5, 1}, {3, 2}, {4, 2}, {5, 2}}));
     EXPECT_EQ(v.at(3, 1), ScaleColor(0xFF, table.t[0] - 16));
 }
@@ -259,7 +260,7 @@ TEST(GradientLine, WholeGroupOrNothing) {
     };
     for (const Case& c : cases) {
         EffectsTestFrame f(10, 10);
-        DrawGradientLine(f.pixels(), c.x1, c.y1, c.x2, c.y2, f.pitch, f.width, f.height, 0xFF,
+        DrawGradientLine(f.view(), c.x1, c.y1, c.x2, c.y2, 0xFF,
                          table.t);
         EXPECT_EQ(f.lit(), RowOrder(c.expected)) << c.name;
     }
@@ -285,7 +286,7 @@ TEST(FillTriangle, SpansFollowTheFloorRules) {
         EffectsTestFrame f(10, 10);
         int32_t corners[6];
         std::copy(c.corners, c.corners + 6, corners);
-        FillTriangle(f.pixels(), corners, f.pitch, f.width, f.height, 0x010101);
+        FillTriangle(f.view(), corners, 0x010101);
         EXPECT_EQ(f.lit(), RowOrder(c.expected)) << c.name;
         EXPECT_TRUE(f.fenceIntact()) << c.name;
     }
@@ -294,7 +295,7 @@ TEST(FillTriangle, SpansFollowTheFloorRules) {
 TEST(FillTriangle, SortsTheCallersCornersByRow) {
     int32_t corners[6] = {5, 6, 7, 8, 1, 1};
     EffectsTestFrame f(10, 10);
-    FillTriangle(f.pixels(), corners, f.pitch, f.width, f.height, 0x010101);
+    FillTriangle(f.view(), corners, 0x010101);
     const int32_t sorted[6] = {1, 1, 5, 6, 7, 8};
     EXPECT_TRUE(std::equal(corners, corners + 6, sorted));
 }
@@ -304,7 +305,7 @@ TEST(FillTriangle, ClipsAtTheFrameSides) {
     // whole rows and never reach the padding.
     EffectsTestFrame f(10, 12);
     int32_t corners[6] = {-20, 0, 40, 0, 10, 6};
-    FillTriangle(f.pixels(), corners, f.pitch, f.width, f.height, 0x010101);
+    FillTriangle(f.view(), corners, 0x010101);
     Points expected;
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 10; ++x) expected.push_back({x, y});
@@ -318,7 +319,7 @@ TEST(FillTriangle, FarCornersKeepTheirShape) {
     // at x = 0 on row 10, so every row above it spans the whole frame.
     EffectsTestFrame f(10, 12);
     int32_t corners[6] = {-40000, 0, 40000, 0, 0, 10};
-    FillTriangle(f.pixels(), corners, f.pitch, f.width, f.height, 0x010101);
+    FillTriangle(f.view(), corners, 0x010101);
     Points expected;
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x) expected.push_back({x, y});
@@ -328,13 +329,13 @@ TEST(FillTriangle, FarCornersKeepTheirShape) {
     // row -1000 is still under one pixel wide at row 0.
     EffectsTestFrame g(10, 4);
     int32_t wedge[6] = {5, -1000, 6, 1000, 4, 1000};
-    FillTriangle(g.pixels(), wedge, g.pitch, g.width, g.height, 0x010101);
+    FillTriangle(g.view(), wedge, 0x010101);
     EXPECT_EQ(g.lit(), RowOrder({{4, 0}, {4, 1}, {4, 2}, {4, 3}}));
 
     // Corners at the ends of the 32-bit range: the rows in the frame are full.
     EffectsTestFrame h(10, 4);
     int32_t huge[6] = {0, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MAX};
-    FillTriangle(h.pixels(), huge, h.pitch, h.width, h.height, 0x010101);
+    FillTriangle(h.view(), huge, 0x010101);
     EXPECT_EQ(h.lit().size(), 40u);
     EXPECT_TRUE(h.fenceIntact());
 }

@@ -15,7 +15,7 @@ struct Pass {
     RenderState state = InitialRenderState();
     VisSettings settings = DefaultSettings();
     std::vector<uint8_t> spectrum = std::vector<uint8_t>(PEAK_LEVEL_COUNT, 0);
-    std::vector<int8_t> waveform = std::vector<int8_t>(2 * 576, 0);
+    std::vector<int8_t> waveform = std::vector<int8_t>(AUDIO_BLOCK_CHANNELS * AUDIO_BLOCK_LENGTH, 0);
     GuardedFrame frame;
     LayerContext context{};
 
@@ -138,10 +138,10 @@ TEST(RenderFrame, HandsTheLayersTheFrameAndItsFactors) {
     for (const auto& c : cases) {
         Pass p(c.w, c.h, c.pitch);
         ASSERT_EQ(p.call(), RENDER_DRAWN);
-        EXPECT_EQ(p.context.frame, p.frame.pixels());
-        EXPECT_EQ(p.context.pitch, c.pitch);
-        EXPECT_EQ(p.context.width, c.w);
-        EXPECT_EQ(p.context.height, c.h);
+        EXPECT_EQ(p.context.frame.pixels, p.frame.pixels());
+        EXPECT_EQ(p.context.frame.pitch, c.pitch);
+        EXPECT_EQ(p.context.frame.width, c.w);
+        EXPECT_EQ(p.context.frame.height, c.h);
         EXPECT_EQ(p.context.samplesPerColumn, c.samplesPerColumn) << c.w;
         EXPECT_EQ(p.context.heightScale, c.heightScale) << c.h;
     }
@@ -169,9 +169,9 @@ namespace {
 // Moving audio and a distinct colour pair per layer, so that a layer drawn
 // from the wrong data, in the wrong colours or with the wrong state shows.
 void Liven(Pass& p) {
-    for (int i = 0; i < 2 * 576; ++i) {
+    for (int i = 0; i < AUDIO_BLOCK_CHANNELS * AUDIO_BLOCK_LENGTH; ++i) {
         p.waveform[i] = static_cast<int8_t>(((i * 37) % 200) - 100);
-        p.spectrum[i] = static_cast<uint8_t>(255 - (i % 576) * 255 / 575);
+        p.spectrum[i] = static_cast<uint8_t>(255 - (i % AUDIO_BLOCK_LENGTH) * 255 / (AUDIO_BLOCK_LENGTH - 1));
     }
     for (int pair = 0; pair < COLOR_PAIR_COUNT; ++pair) {
         p.settings.Osc_Colors[pair][0] = 0x00204080 + pair * 0x00030507;
@@ -217,7 +217,7 @@ TEST(RenderFrame, DrawsEachEnabledLayerWithItsColoursAndData) {
             RenderState expectedState = p.state;
             GuardedFrame expected = p.frame;
             UpdatePeakLevels(expectedState, p.spectrum.data(), p.settings.Sa_Falloff);
-            LayerContext c{expected.pixels(), 124, 120, 60, 1, static_cast<float>(288.0 / 120),
+            LayerContext c{FrameView{expected.pixels(), 124, 120, 60}, 1, static_cast<float>(288.0 / 120),
                            static_cast<float>(60 / 512.0)};
             if (fadeout >= 128) c.colorShift = 0;
             // Two calls, so the layers' own state carries from one to the next.

@@ -17,7 +17,7 @@ const int32_t Grey[2] = {0x020202, 0x020202};
 const int32_t White[2] = {0xFFFFFF, 0xFFFFFF};
 
 struct Levels {
-    uint8_t p[2 * 576];
+    uint8_t p[AUDIO_BLOCK_CHANNELS * AUDIO_BLOCK_LENGTH];
     explicit Levels(uint8_t v = 0) { std::memset(p, v, sizeof p); }
 };
 
@@ -95,13 +95,13 @@ TEST(LineAnalyzer, ReadsBins0To199UpAndDown) {
     Levels levels;
     DrawLineAnalyzer(ContextFor(quiet), levels.p, Grey);
     levels.p[200] = 255;
-    levels.p[576 + 200] = 255;
+    levels.p[AUDIO_BLOCK_LENGTH + 200] = 255;
     DrawLineAnalyzer(ContextFor(past), levels.p, Grey);
     EXPECT_TRUE(SamePixels(quiet, past));
 
     // Bin 0 is scaled by HeightScale alone: 100 x 95/512 = 18.55.
     levels.p[0] = 100;
-    levels.p[576] = 100;
+    levels.p[AUDIO_BLOCK_LENGTH] = 100;
     DrawLineAnalyzer(ContextFor(loud), levels.p, Grey);
     EXPECT_NE(loud.at(0, 47 - 18), 0u);
     EXPECT_NE(loud.at(0, 47 + 18), 0u);
@@ -169,7 +169,7 @@ namespace {
 Levels Bass() {
     Levels l;
     std::memset(l.p, 200, 6);
-    std::memset(l.p + 576, 200, 6);
+    std::memset(l.p + AUDIO_BLOCK_LENGTH, 200, 6);
     return l;
 }
 
@@ -195,8 +195,8 @@ TEST(BassSpin, FirstFrameDrawsOnlyTheHalfDiametersInLinesMode) {
         EXPECT_EQ(spin.channel[ch].previousTipB[0], tips[ch][2]) << ch;
         EXPECT_EQ(spin.channel[ch].previousTipB[1], tips[ch][3]) << ch;
         for (int half = 0; half < 2; ++half)
-            DrawThickLine(expected.pixels(), centres[ch], 47, tips[ch][2 * half],
-                          tips[ch][2 * half + 1], expected.pitch, 262, 95, 0x010101);
+            DrawThickLine(FrameView{expected.pixels(), expected.pitch, 262, 95}, centres[ch], 47,
+                          tips[ch][2 * half], tips[ch][2 * half + 1], 0x010101);
     }
     EXPECT_TRUE(SamePixels(f, expected));
 }

@@ -43,7 +43,7 @@ std::vector<std::vector<std::string>> FakeCalls(const std::string& logDir) {
     for (int i = 0;; ++i) {
         const std::string path = logDir + "/call-" + std::to_string(i);
         if (!Exists(path)) break;
-        const std::string text = ReadFile(path);
+        const std::string text = ReadWholeFile(path);
         std::vector<std::string> args;
         size_t start = 0;
         for (size_t end; (end = text.find('\0', start)) != std::string::npos; start = end + 1)
@@ -76,7 +76,7 @@ struct FakeFfmpeg {
     FakeFfmpeg() {
         mkdir((dir / "bin").c_str(), 0755);
         mkdir((dir / "log").c_str(), 0755);
-        WriteFile(dir / "bin/ffmpeg", kFakeFfmpeg);
+        WriteWholeFile(dir / "bin/ffmpeg", kFakeFfmpeg);
         chmod((dir / "bin/ffmpeg").c_str(), 0755);
         setup.pathPrefix = dir / "bin";
         setup.env.push_back("FAKE_LOG_DIR=" + (dir / "log"));
@@ -89,7 +89,7 @@ TEST(Cli, AwkwardNamesReachFfmpegIntact) {
     TempDir work;
     const std::string song = "-it's a \"song\" [1] $HOME.mp3";
     const std::string video = "-my video's \"cut\".mp4";
-    WriteFile(work / song, "not really audio");
+    WriteWholeFile(work / song, "not really audio");
     ToolSetup setup = fake.setup;
     setup.cwd = work.path();
     const ToolRun run = RunTool({"--seconds", "0.5", "-o", video, "--", song}, setup);
@@ -107,8 +107,8 @@ TEST(Cli, AwkwardNamesReachFfmpegIntact) {
 
 TEST(Cli, MissingFfmpegIsNamed) {
     TempDir work;
-    WriteFile(work / "a.wav", WavBytes(TestSamples(44100), 44100));
-    WriteFile(work / "b.mp3", "x");
+    WriteWholeFile(work / "a.wav", WavBytes(TestSamples(44100), 44100));
+    WriteWholeFile(work / "b.mp3", "x");
     ToolSetup setup;
     setup.pathPrefix = work / "nothing-here";
     setup.onlyPrefixPath = true;
@@ -124,9 +124,9 @@ TEST(Cli, MissingFfmpegIsNamed) {
 TEST(Cli, ErrorsAreOneLineAndLeaveNothingBehind) {
     TempDir work;
     const std::string wav = work / "one second.wav";
-    WriteFile(wav, WavBytes(TestSamples(44100), 44100));
-    WriteFile(work / "damaged.wav", WavBytes(TestSamples(44100), 44100).substr(0, 30));
-    WriteFile(work / "a file", "x");
+    WriteWholeFile(wav, WavBytes(TestSamples(44100), 44100));
+    WriteWholeFile(work / "damaged.wav", WavBytes(TestSamples(44100), 44100).substr(0, 30));
+    WriteWholeFile(work / "a file", "x");
     mkdir((work / "a folder.gif").c_str(), 0755);
     struct Case {
         std::vector<std::string> args;
@@ -167,8 +167,8 @@ TEST(Cli, ErrorsAreOneLineAndLeaveNothingBehind) {
 
 TEST(Cli, FfmpegFailingHalfwayRemovesThePartialOutput) {
     TempDir work;
-    WriteFile(work / "a.wav", WavBytes(TestSamples(44100), 44100));
-    WriteFile(work / "b.ogg", "x");
+    WriteWholeFile(work / "a.wav", WavBytes(TestSamples(44100), 44100));
+    WriteWholeFile(work / "b.ogg", "x");
     {
         FakeFfmpeg fake;
         fake.setup.env.push_back("FAKE_FAIL=1");
@@ -206,7 +206,7 @@ TEST(Cli, AnInterruptRemovesTheUnfinishedOutput) {
 TEST(Cli, StartsPastTheEndAreRefused) {
     TempDir work;
     const std::vector<int16_t> samples = TestSamples(44100);
-    WriteFile(work / "a.raw", std::string(reinterpret_cast<const char*>(samples.data()),
+    WriteWholeFile(work / "a.raw", std::string(reinterpret_cast<const char*>(samples.data()),
                                           samples.size() * 2));
     const std::vector<std::string> small = {"--size", "16x8", "--fps", "10"};
     struct Case {
@@ -276,8 +276,8 @@ TEST(Cli, FramesAreTheRenderPassDrivenOncePerFrame) {
     // computes, lead-in included.
     TempDir work;
     const std::vector<int16_t> samples = TestSamples(44100);
-    WriteFile(work / "a.wav", WavBytes(samples, 44100));
-    WriteFile(work / "a.raw", std::string(reinterpret_cast<const char*>(samples.data()),
+    WriteWholeFile(work / "a.wav", WavBytes(samples, 44100));
+    WriteWholeFile(work / "a.raw", std::string(reinterpret_cast<const char*>(samples.data()),
                                           samples.size() * 2));
     const std::vector<std::string> look = {"--size", "81x24", "--fps", "25", "--start", "0.4",
                                            "--seconds", "0.4", "--set", "Osc_Mode=0x1FF",
@@ -316,8 +316,8 @@ TEST(Cli, FramesAreTheRenderPassDrivenOncePerFrame) {
         RenderMoment(*r, window.data(), int32_t(now * 1000 / 44100));
         if (k < 10) continue;
         const std::string name = names[k - 10];
-        const std::string png = ReadFile(work / "wav/" + name);
-        EXPECT_EQ(png, ReadFile(work / "stdin/" + name)) << name;
+        const std::string png = ReadWholeFile(work / "wav/" + name);
+        EXPECT_EQ(png, ReadWholeFile(work / "stdin/" + name)) << name;
         const std::vector<uint32_t> pixels = DecodePng(png, 81, 24);
         ASSERT_EQ(pixels.size(), 81u * 24) << name;
         size_t differing = 0;
@@ -338,16 +338,16 @@ TEST(Cli, MakesPlayableVideoAndGifWithRealFfmpeg) {
                                  work / "demo.mp4", "--gif", work / "demo.gif"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(ListDir(work.path()), (std::vector<std::string>{"demo.gif", "demo.mp4"}));
-    EXPECT_EQ(ReadFile(work / "demo.gif").compare(0, 6, "GIF89a"), 0);
+    EXPECT_EQ(ReadWholeFile(work / "demo.gif").compare(0, 6, "GIF89a"), 0);
     const std::string probe = "ffprobe -v error -show_entries stream=codec_name,width,height,nb_frames "
                               "-of csv=p=0 '" + (work / "demo.mp4") + "' > '" + (work / "probe.txt") + "'";
     ASSERT_EQ(std::system(probe.c_str()), 0);
     // 60 pictures of 82 x 26, then the sound.
-    EXPECT_EQ(ReadFile(work / "probe.txt").substr(0, 18), "h264,82,26,60\naac,");
+    EXPECT_EQ(ReadWholeFile(work / "probe.txt").substr(0, 18), "h264,82,26,60\naac,");
     const std::string gifProbe = "ffprobe -v error -count_frames -show_entries stream=nb_read_frames "
                                  "-of csv=p=0 '" + (work / "demo.gif") + "' > '" + (work / "gif.txt") + "'";
     ASSERT_EQ(std::system(gifProbe.c_str()), 0);
-    EXPECT_EQ(ReadFile(work / "gif.txt"), "50\n");
+    EXPECT_EQ(ReadWholeFile(work / "gif.txt"), "50\n");
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ struct Song {
     std::string wav = work / "source.wav";
     std::string file;
     explicit Song(const Format& f) : file(work / (std::string("song.") + f.ext)) {
-        WriteFile(wav, WavBytes(TestSamples(3 * 44100), 44100));
+        WriteWholeFile(wav, WavBytes(TestSamples(3 * 44100), 44100));
         const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -i '" + wav +
                                     "' -c:a " + f.encoder + " '" + file + "'";
         made = std::system(command.c_str()) == 0 && Exists(file);
@@ -115,7 +115,7 @@ TEST_F(WithRealFfmpeg, DecodesToTheSameFramesAsTheWav) {
     ASSERT_EQ(names.size(), 8u);
     ASSERT_EQ(ListDir(song.work / "flac"), names);
     for (const std::string& name : names)
-        EXPECT_EQ(ReadFile(song.work / ("flac/" + name)), ReadFile(song.work / ("wav/" + name)))
+        EXPECT_EQ(ReadWholeFile(song.work / ("flac/" + name)), ReadWholeFile(song.work / ("wav/" + name)))
             << name;
 }
 
@@ -129,15 +129,15 @@ TEST_F(WithRealFfmpeg, TheClipCommandMakesAVideo) {
     const std::string probe = "ffprobe -v error -select_streams v -show_entries stream=nb_frames "
                               "-of csv=p=0 '" + clip + "' > '" + (song.work / "probe.txt") + "'";
     ASSERT_EQ(std::system(probe.c_str()), 0);
-    EXPECT_EQ(ReadFile(song.work / "probe.txt"), "10\n");
+    EXPECT_EQ(ReadWholeFile(song.work / "probe.txt"), "10\n");
 }
 
 TEST_F(WithRealFfmpeg, ADecodeFailingHalfwayFailsOnlyARenderThatNeedsWhatIsLost) {
     Song song(kFormats[0]);
     ASSERT_TRUE(song.made);
-    const std::string bytes = ReadFile(song.file);
+    const std::string bytes = ReadWholeFile(song.file);
     const std::string cutOff = song.work / "cut off.flac";
-    WriteFile(cutOff, bytes.substr(0, bytes.size() / 2));
+    WriteWholeFile(cutOff, bytes.substr(0, bytes.size() / 2));
 
     const ToolRun whole = RenderFrames(cutOff, {}, song.work / "whole");
     EXPECT_EQ(whole.exitCode, 1);
@@ -154,7 +154,7 @@ TEST_F(WithRealFfmpeg, TheVideosSoundHasNoGapsAtAnyFrameRate) {
     // At a low frame rate one frame's sound is longer than the analysis
     // looks ahead: all of it must be read before the frame is written.
     TempDir work;
-    WriteFile(work / "a.wav", WavBytes(TestSamples(2 * 44100), 44100));
+    WriteWholeFile(work / "a.wav", WavBytes(TestSamples(2 * 44100), 44100));
     for (const char* fps : {"1", "7", "50"}) {
         SCOPED_TRACE(fps);
         const std::string video = work / (std::string("at ") + fps + ".mkv");
@@ -164,7 +164,7 @@ TEST_F(WithRealFfmpeg, TheVideosSoundHasNoGapsAtAnyFrameRate) {
         const std::string decode = "ffmpeg -nostdin -v error -y -i '" + video +
                                    "' -f s16le -ac 1 -ar 44100 '" + raw + "'";
         ASSERT_EQ(std::system(decode.c_str()), 0);
-        const std::string bytes = ReadFile(raw);
+        const std::string bytes = ReadWholeFile(raw);
         const size_t samples = bytes.size() / 2, block = 441;
         ASSERT_GE(samples, size_t(2 * 44100 - block));
         // 10 ms blocks, but the encoder's first and last: the tones never stop.
@@ -185,7 +185,7 @@ TEST_F(WithRealFfmpeg, TheVideosSoundHasNoGapsAtAnyFrameRate) {
 std::vector<pid_t> Children(pid_t pid) {
     const std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
     std::vector<pid_t> children;
-    const std::string text = ReadFile(path);
+    const std::string text = ReadWholeFile(path);
     for (size_t at = 0; at < text.size();) {
         const size_t end = text.find(' ', at);
         children.push_back(pid_t(std::stol(text.substr(at, end - at))));
@@ -213,7 +213,7 @@ TEST_F(WithRealFfmpeg, CtrlCOnAFifoNobodyWritesEndsTheRunAndCleansUp) {
     EXPECT_EQ(WaitTool(pid, 20), 128 + SIGINT);
     close(input);
     ToolRun run;
-    run.err = ReadFile(logs / "err");
+    run.err = ReadWholeFile(logs / "err");
     EXPECT_TRUE(OneErrorLine(run, "interrupted; the unfinished output was removed")) << run.err;
     EXPECT_EQ(ListDir(work.path()), std::vector<std::string>{"nobody.fifo"});
     EXPECT_NE(kill(decoder[0], 0), 0) << "the decoder was left running";

@@ -121,24 +121,6 @@ TempDir::~TempDir() {
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", dir.c_str());
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return;
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
-std::string ReadFile(const std::string& path) {
-    std::string text;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return text;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-    return text;
-}
-
 bool Exists(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
@@ -155,30 +137,6 @@ std::vector<std::string> ListDir(const std::string& path) {
     closedir(d);
     std::sort(names.begin(), names.end());
     return names;
-}
-
-namespace {
-void Put(std::string& s, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-}  // namespace
-
-std::string WavBytes(const std::vector<int16_t>& stereo, int rate) {
-    const uint32_t data = static_cast<uint32_t>(stereo.size() * 2);
-    std::string s = "RIFF";
-    Put(s, 36 + data, 4);
-    s += "WAVEfmt ";
-    Put(s, 16, 4);
-    Put(s, 1, 2);
-    Put(s, 2, 2);
-    Put(s, rate, 4);
-    Put(s, rate * 4, 4);
-    Put(s, 4, 2);
-    Put(s, 16, 2);
-    s += "data";
-    Put(s, data, 4);
-    s.append(reinterpret_cast<const char*>(stereo.data()), data);
-    return s;
 }
 
 std::vector<int16_t> TestSamples(size_t frames) {

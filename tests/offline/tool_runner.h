@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
+#include "wav_fixture.h"
+
 struct ToolRun {
     int exitCode = -1;  // 128 + signal when killed
     std::string out, err;
@@ -48,13 +51,9 @@ private:
     std::string dir;
 };
 
-void WriteFile(const std::string& path, const std::string& bytes);
-std::string ReadFile(const std::string& path);
 bool Exists(const std::string& path);
 std::vector<std::string> ListDir(const std::string& path);  // sorted, no . and ..
 
-// A 16-bit stereo PCM WAV of the samples.
-std::string WavBytes(const std::vector<int16_t>& stereo, int rate);
 // Deterministic music-like samples: two tones and a beat.
 std::vector<int16_t> TestSamples(size_t frames);
 

@@ -30,6 +30,14 @@ TEST(DemoTune, SameFramesWhateverTheBlocksAndLoops) {
     // The loop repeats exactly; before the start is silence.
     EXPECT_EQ(Render(100000 + DEMO_LOOP_FRAMES * 3, 5000), whole);
     for (int16_t v : Render(-10, 10)) EXPECT_EQ(v, 0);
+    // One read across the loop's end, and one from before the start.
+    auto joined = Render(DEMO_LOOP_FRAMES - 300, 300);
+    const auto start = Render(0, 300);
+    joined.insert(joined.end(), start.begin(), start.end());
+    EXPECT_EQ(Render(2 * DEMO_LOOP_FRAMES - 300, 600), joined);
+    std::vector<int16_t> lead(2 * 50, 0);
+    lead.insert(lead.end(), start.begin(), start.end());
+    EXPECT_EQ(Render(-50, 350), lead);
 }
 
 TEST(DemoTune, IsLoudWithoutClippingAndTheSidesDiffer) {

@@ -98,6 +98,20 @@ TEST(Transport, PositionIsTheHeardFrameInMilliseconds) {
     demo.loopFrames = 44100 * 30;
     EXPECT_EQ(PositionMs(demo, int64_t(44100) * 31), 1000);
     EXPECT_EQ(ProgressPerMille(demo, int64_t(44100) * 45), 500);
+
+    // A stream with a stated length shows progress against it, and the
+    // time runs on (never held at the stated end) if the stream is longer.
+    stream.statedFrames = 44100 * 100;
+    EXPECT_EQ(ShownLengthFrames(stream), 44100 * 100);
+    EXPECT_EQ(ProgressPerMille(stream, 44100 * 25), 250);
+    EXPECT_EQ(ProgressPerMille(stream, 44100 * 150), 1000);
+    EXPECT_EQ(PositionMs(stream, HeardFrame(stream, 44100 * 150)), 150000);
+    stream.statedFrames = -1;
+    EXPECT_EQ(ProgressPerMille(stream, 44100 * 25), 0);
+    // A file's own length wins over a stated one.
+    Transport file = t;
+    file.statedFrames = 5;
+    EXPECT_EQ(ShownLengthFrames(file), 48000 * 200);
 }
 
 TEST(Transport, SeeksStayInsideTheMaterial) {

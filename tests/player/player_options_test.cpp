@@ -16,7 +16,7 @@ TEST(PlayerOptions, ReadsEveryOption) {
     std::string error;
     ASSERT_TRUE(Parse({"--plugin", "C:\\vis\\vis_pelm.dll", "--seconds", "2.5", "--frames=200",
                        "--screenshot", "shot.bmp", "--no-audio", "--config", "--double",
-                       "--dock-host", "song.wav"},
+                       "--dock-host", "--title", "Ang\xC3\xA9lique - Live", "--length=212.5", "song.wav"},
                       o, error))
         << error;
     EXPECT_EQ(o.pluginPath, "C:\\vis\\vis_pelm.dll");
@@ -26,10 +26,14 @@ TEST(PlayerOptions, ReadsEveryOption) {
     EXPECT_TRUE(o.noAudio && o.config && o.doubled && o.dockHost);
     EXPECT_FALSE(o.help);
     EXPECT_EQ(o.input, "song.wav");
+    EXPECT_EQ(o.title, "Ang\xC3\xA9lique - Live");
+    EXPECT_EQ(o.length, 212.5);
 
     ASSERT_TRUE(Parse({}, o, error));
     EXPECT_EQ(o.input, "");  // the demo
     EXPECT_EQ(o.frames, 0);
+    EXPECT_EQ(o.title, "");
+    EXPECT_EQ(o.length, 0);
     ASSERT_TRUE(Parse({"-"}, o, error));
     EXPECT_EQ(o.input, "-");
     ASSERT_TRUE(Parse({"--", "--odd-name.wav"}, o, error));
@@ -58,6 +62,9 @@ TEST(PlayerOptions, RefusesWhatItDoesNotKnow) {
         {{"--seconds", "nan"}, "bad value for --seconds: 'nan' (seconds above 0: 12, 1.5 or 2:30)"},
         {{"--seconds", "-1"}, "bad value for --seconds: '-1' (seconds above 0: 12, 1.5 or 2:30)"},
         {{"--seconds", "1e400"}, "bad value for --seconds: '1e400' (seconds above 0: 12, 1.5 or 2:30)"},
+        {{"--length", "0"}, "bad value for --length: '0' (seconds above 0: 12, 1.5 or 2:30)"},
+        {{"--length", "3:75"}, "bad value for --length: '3:75' (seconds above 0: 12, 1.5 or 2:30)"},
+        {{"--title"}, "option --title needs a value"},
         {{"--no-audio=1"}, "option --no-audio takes no value"},
         {{"a.wav", "b.wav"}, "only one file can be played (got 'a.wav' and 'b.wav')"},
         {{""}, "the file name is empty"},

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "file_input.h"
+#include "test_files.h"
+#include "wav_fixture.h"
 
 namespace {
 
@@ -23,29 +25,6 @@ struct MemoryInput : ByteInput {
     }
 };
 
-void Put16(std::vector<uint8_t>& b, unsigned v) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
-}
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
-void PutId(std::vector<uint8_t>& b, const char* id) { b.insert(b.end(), id, id + 4); }
-
-std::vector<uint8_t> FmtBody(unsigned tag, unsigned channels, uint32_t rate, unsigned bits,
-                             unsigned blockAlign = 0) {
-    if (!blockAlign) blockAlign = channels * bits / 8;
-    std::vector<uint8_t> f;
-    Put16(f, tag);
-    Put16(f, channels);
-    Put32(f, rate);
-    Put32(f, rate * blockAlign);
-    Put16(f, blockAlign);
-    Put16(f, bits);
-    return f;
-}
-
 std::vector<uint8_t> ExtensibleBody(unsigned subTag, unsigned channels, unsigned bits) {
     std::vector<uint8_t> f = FmtBody(0xFFFE, channels, 48000, bits);
     Put16(f, 22);
@@ -58,23 +37,9 @@ std::vector<uint8_t> ExtensibleBody(unsigned subTag, unsigned channels, unsigned
     return f;
 }
 
-void PutChunk(std::vector<uint8_t>& b, const char* id, const std::vector<uint8_t>& body,
-              uint32_t declared = 0xFFFFFFFFu) {
-    PutId(b, id);
-    Put32(b, declared == 0xFFFFFFFFu ? uint32_t(body.size()) : declared);
-    b.insert(b.end(), body.begin(), body.end());
-    if (body.size() & 1) b.push_back(0);
-}
-
 MemoryInput Wav(const std::vector<uint8_t>& fmt, const std::vector<uint8_t>& data) {
     MemoryInput in;
-    PutId(in.bytes, "RIFF");
-    Put32(in.bytes, 0);  // patched below
-    PutId(in.bytes, "WAVE");
-    PutChunk(in.bytes, "fmt ", fmt);
-    PutChunk(in.bytes, "data", data);
-    const uint32_t riffSize = uint32_t(in.bytes.size() - 8);
-    std::memcpy(in.bytes.data() + 4, &riffSize, 4);
+    in.bytes = WavFile(fmt, data);
     return in;
 }
 
@@ -290,10 +255,7 @@ TEST(WavReader, DamagedOrUnsupportedFilesGiveTheirProblem) {
 TEST(WavReader, ReadsAFileFromDisk) {
     MemoryInput in = Wav(FmtBody(1, 1, 44100, 16), {0x00, 0x40, 0x00, 0xC0});
     const std::string path = ::testing::TempDir() + "pelmplay_wav_reader_test.wav";
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(in.bytes.data(), 1, in.bytes.size(), f);
-    std::fclose(f);
+    ASSERT_TRUE(WriteWholeFile(path, std::string(in.bytes.begin(), in.bytes.end()))) << path;
 
     FileByteInput file;
     std::string error;

@@ -60,6 +60,22 @@ void PumpMessages(DWORD ms) {
     } while (GetTickCount() - start < ms);
 }
 
+bool PumpUntil(const std::function<bool()>& done, DWORD limitMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        DrainMessages();
+        if (done()) return true;
+        if (GetTickCount() - start >= limitMs) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+bool WindowRectIs(HWND window, int x, int y, int w, int h) {
+    RECT r{};
+    return GetWindowRect(window, &r) && r.left == x && r.top == y && r.right - r.left == w &&
+           r.bottom - r.top == h;
+}
+
 void DrainMessages() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -133,24 +149,6 @@ std::string MakeTempFolder(const char* tag) {
                       GetCurrentProcessId(), ++counter);
         if (CreateDirectoryA(name, nullptr)) return name;
     }
-}
-
-std::string ReadWholeFile(const std::string& path) {
-    std::string text;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return text;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    std::fclose(f);
-    return text;
-}
-
-void WriteWholeFile(const std::string& path, const std::string& text) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return;
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fclose(f);
 }
 
 LoadedPlugin LoadPluginCopy(const char* tag) {

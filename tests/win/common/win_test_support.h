@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/host_records.h"
+#include "test_files.h"
 
 // A dialog seen by BoxCatcher (message boxes and common dialogs alike).
 struct CaughtBox {
@@ -40,6 +41,12 @@ private:
 void PumpMessages(DWORD ms);
 // Dispatches until the queue is empty (no waiting).
 void DrainMessages();
+// Dispatches this thread's messages until done() holds or limitMs have
+// passed; whether it held. For waiting on what a timer tick or another
+// thread brings about, instead of sleeping a guessed time.
+bool PumpUntil(const std::function<bool()>& done, DWORD limitMs = 5000);
+// The window's rectangle on screen is exactly this one.
+bool WindowRectIs(HWND window, int x, int y, int w, int h);
 
 // A top-level window standing in for the player's main window (or, with
 // class "aO", for the dock host). Records what it receives.
@@ -84,8 +91,6 @@ std::vector<uint32_t> ReadWindowPixels(HWND window, int width, int height);
 // A fresh empty folder under the system's temp folder (Windows path,
 // ending without a backslash).
 std::string MakeTempFolder(const char* tag);
-std::string ReadWholeFile(const std::string& path);
-void WriteWholeFile(const std::string& path, const std::string& text);
 
 // The DLL copied into its own folder and loaded from there, as a host
 // would: a fresh module, its own plugin.ini, no INI cached by path.

@@ -2,7 +2,9 @@
 # Checks the built DLL's image the way a host sees it: a 32-bit x86 PE
 # named vis_pelm.dll in its export directory, exporting marluneVisGetHeader
 # and nothing else, and importing only DLLs every Windows system has (the
-# C++ runtime and winpthread must be linked in, not shipped beside it).
+# C++ runtime must be linked in, not shipped beside it), and holding no
+# POSIX threads runtime (winpthread), which leaves handles behind at every
+# load and free.
 # Usage: check_dll_image.sh OBJDUMP DLL
 set -u
 objdump=$1
@@ -37,5 +39,17 @@ for dll_name in $imports; do
     esac
 done
 
-[ $status = 0 ] && echo "vis_pelm.dll image: PE32 i386, one export, imports: $(echo $imports)"
+# The threads runtime, by its symbols when the image keeps a symbol table,
+# and by the source names its checks carry, which stripping keeps.
+symbols=$("$objdump" -t "$dll" 2>/dev/null | awk '/^\[/ {print $NF}')
+pthread_symbols=$(grep -c 'pthread' <<<"$symbols")
+[ "$pthread_symbols" = 0 ] || fail "$pthread_symbols pthread symbols, e.g. $(grep -m3 pthread <<<"$symbols" | tr '\n' ' ')"
+grep -aq 'winpthread' "$dll" && fail "holds the winpthread runtime ($(grep -ao 'winpthreads/src/[a-z_]*\.c' "$dll" | head -1))"
+# The plug-in starts no threads, so nothing in it may.
+functions=$(awk '/DLL Name:/ {inside = 1} inside && /^\t[0-9a-f]+\t +[0-9]+ +[A-Za-z_]/ {print $NF}' <<<"$dump")
+for starter in CreateThread _beginthread _beginthreadex SuspendThread ResumeThread; do
+    grep -qx "$starter" <<<"$functions" && fail "imports $starter: something in the DLL starts or steers threads"
+done
+
+[ $status = 0 ] && echo "vis_pelm.dll image: PE32 i386, one export, no threads runtime, imports: $(echo $imports)"
 exit $status

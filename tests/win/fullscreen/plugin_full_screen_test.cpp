@@ -229,19 +229,20 @@ TEST(DesktopLayout, FullScreenShowsTheFramesTheWindowWouldAndNumbersThemFromZero
     ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), 480);
     // Wine shows a flip a moment later, on a thread of its own.
     int differ = -1;
-    for (int attempt = 0; attempt < 20 && differ != 0; attempt++) {
-        PumpMessages(50);
+    PumpUntil([&] {
         const std::vector<uint32_t> shown = ReadWindowPixels(nullptr, 640, 480);
         differ = 0;
         for (size_t i = 0; i < shown.size(); i++) differ += shown[i] != windowed[i];
-    }
+        return differ == 0;
+    }, 3000);
     EXPECT_EQ(differ, 0) << "full screen shows the windowed frame, time text included";
 
     run.Command(COMMAND_FULL_SCREEN_FIRST + 5);
     run.Render(2);
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 600);
-    PumpMessages(300);
+    // Shown a moment later, as above.
+    PumpUntil([] { return CountNonBlack(ReadWindowPixels(nullptr, 800, 600)) > 1000; }, 3000);
     EXPECT_GT(CountNonBlack(ReadWindowPixels(nullptr, 800, 600)), 1000);
 
     // A failing check sends its text to the debugger output too: keep ours.

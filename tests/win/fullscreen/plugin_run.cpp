@@ -42,7 +42,7 @@ int32_t PluginRun::Init() {
 void PluginRun::Render(int calls) {
     for (int i = 0; i < calls; i++, block++) {
         for (int c = 0; c < 2; c++) {
-            for (int n = 0; n < 576; n++) {
+            for (int n = 0; n < AUDIO_BLOCK_LENGTH; n++) {
                 double phase = (n * (c + 2) + block * 37) * 0.031;
                 plugin.vis->waveform[c][n] = static_cast<int8_t>(100 * std::sin(phase));
                 plugin.vis->spectrum[c][n] = static_cast<uint8_t>((n * 5 + block * 11 + c * 60) & 0xFF);

@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "../../core/golden_audio.h"
-#include "../../core/golden_cases.h"
-#include "../../core/golden_image.h"
+#include "../../core/golden_runs.h"
 #include "win_test_support.h"
 
 namespace {
@@ -41,59 +40,56 @@ GoldenImage ScreenPixels(HWND window, int32_t w, int32_t h) {
     return image;
 }
 
+class GoldenRun : public ::testing::TestWithParam<GoldenCase> {};
+
 }  // namespace
 
-TEST(GoldenDll, WindowShowsTheGoldenFrames) {
-    for (const GoldenCase& c : GoldenCases()) {
-        SCOPED_TRACE(c.name);
-        GoldenImage expected;
-        const std::string fixture = std::string(PELM_FIXTURE_DIR) + "/golden/" + c.name + ".ppm";
-        ASSERT_TRUE(ReadPpm(fixture, expected)) << fixture;
+TEST_P(GoldenRun, WindowShowsTheGoldenFrame) {
+    const GoldenCase& c = GetParam();
+    GoldenImage expected;
+    const std::string fixture = GoldenDir() + c.name + ".ppm";
+    ASSERT_TRUE(ReadPpm(fixture, expected)) << fixture;
 
-        // The frame size comes from the dock host's answer, except for
-        // Little Vis, which takes its size from the main window's table.
-        TestWindow mainWindow("GoldenMain", 100, 100, 275, 116);
-        const bool useDockHost = c.settings.DockToBottom != DOCK_LITTLE_VIS;
-        std::unique_ptr<TestWindow> dockHost;
-        if (useDockHost) {
-            dockHost.reset(new TestWindow("aO", 500, 450, 10, 10));
-            dockHost->answerDockRect = true;
-            dockHost->dockRect = RECT{450, 300, 450 + c.width, 300 + c.height};
-        }
-
-        LoadedPlugin plugin = LoadPluginCopy((std::string("golden_") + c.name).c_str());
-        ASSERT_NE(plugin.vis, nullptr);
-        WriteWholeFile(plugin.IniPath(), IniText(c.settings));
-        plugin.vis->parentWindow = mainWindow.hwnd();
-        plugin.vis->instance = plugin.module;
-        ASSERT_EQ(plugin.vis->initEntry(plugin.vis), 0);
-        DrainMessages();
-
-        for (int n = 0; n < GOLDEN_CALL_COUNT; ++n) {
-            GoldenAudio(n, &plugin.vis->spectrum[0][0], &plugin.vis->waveform[0][0]);
-            EXPECT_EQ(plugin.vis->renderEntry(plugin.vis), 0);
-            DrainMessages();
-        }
-        HWND output = FindOutputWindow(plugin.module);
-        ASSERT_NE(output, nullptr);
-        RECT r{};
-        GetWindowRect(output, &r);
-        EXPECT_EQ(r.right - r.left, c.width);
-        EXPECT_EQ(r.bottom - r.top, c.height);
-
-        const GoldenImage shown = ScreenPixels(output, c.width, c.height);
-        size_t differing = 0;
-        for (size_t i = 0; i < expected.pixels.size(); ++i) differing += shown.pixels[i] != expected.pixels[i];
-        if (differing) {
-            WritePpm(std::string("golden_dll_") + c.name + ".actual.ppm", shown);
-            WritePpm(std::string("golden_dll_") + c.name + ".diff.ppm", DiffImage(expected, shown));
-        }
-        EXPECT_EQ(differing, 0u) << "see golden_dll_" << c.name << ".diff.ppm";
-
-        plugin.vis->quitEntry(plugin.vis);
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-        }
-        UnloadPlugin(plugin);
+    // The frame size comes from the dock host's answer, except for
+    // Little Vis, which takes its size from the main window's table.
+    TestWindow mainWindow("GoldenMain", 100, 100, 275, 116);
+    const bool useDockHost = c.settings.DockToBottom != DOCK_LITTLE_VIS;
+    std::unique_ptr<TestWindow> dockHost;
+    if (useDockHost) {
+        dockHost.reset(new TestWindow("aO", 500, 450, 10, 10));
+        dockHost->answerDockRect = true;
+        dockHost->dockRect = RECT{450, 300, 450 + c.width, 300 + c.height};
     }
+
+    LoadedPlugin plugin = LoadPluginCopy((std::string("golden_") + c.name).c_str());
+    ASSERT_NE(plugin.vis, nullptr);
+    WriteWholeFile(plugin.IniPath(), IniText(c.settings));
+    plugin.vis->parentWindow = mainWindow.hwnd();
+    plugin.vis->instance = plugin.module;
+    ASSERT_EQ(plugin.vis->initEntry(plugin.vis), 0);
+    DrainMessages();
+
+    for (int n = 0; n < GOLDEN_CALL_COUNT; ++n) {
+        GoldenAudio(n, &plugin.vis->spectrum[0][0], &plugin.vis->waveform[0][0]);
+        EXPECT_EQ(plugin.vis->renderEntry(plugin.vis), 0);
+        DrainMessages();
+    }
+    HWND output = FindOutputWindow(plugin.module);
+    ASSERT_NE(output, nullptr);
+    RECT r{};
+    GetWindowRect(output, &r);
+    EXPECT_EQ(r.right - r.left, c.width);
+    EXPECT_EQ(r.bottom - r.top, c.height);
+
+    const GoldenImage shown = ScreenPixels(output, c.width, c.height);
+    const std::string tag = std::string("golden_dll_") + c.name;
+    EXPECT_EQ(DifferingPixels(expected, shown, tag), 0u) << "see " << tag << ".diff.ppm";
+
+    plugin.vis->quitEntry(plugin.vis);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    UnloadPlugin(plugin);
 }
+
+INSTANTIATE_TEST_SUITE_P(GoldenDll, GoldenRun, ::testing::ValuesIn(GoldenCases()), GoldenRunName);

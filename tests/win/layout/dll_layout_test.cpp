@@ -30,7 +30,7 @@ int LitPixels(HWND window, int w, int h) {
 
 void Feed(HostVisModule* vis, int frame) {
     for (int c = 0; c < 2; ++c) {
-        for (int i = 0; i < 576; ++i) {
+        for (int i = 0; i < AUDIO_BLOCK_LENGTH; ++i) {
             vis->spectrum[c][i] = uint8_t(i * 5 + frame);
             vis->waveform[c][i] = int8_t(((i * 3 + frame * 7) % 180) - 90);
         }
@@ -65,7 +65,8 @@ TEST(DllLayout, DockedWindowFollowsTheMainWindowAcrossRuns) {
         ExpectRect(output, 150, 236, 275, 116);
 
         main.MoveTo(180, 140, 275, 116);
-        PumpMessages(350);  // the window's own timer
+        // The window's own timer tick follows the main window.
+        PumpUntil([&] { return WindowRectIs(output, 180, 256, 275, 116); });
         ExpectRect(output, 180, 256, 275, 116);
 
         p.Quit();

@@ -133,7 +133,8 @@ TEST(UpdateLayout, MovesFollowTheMainWindowAndKeepTheFrame) {
     ExpectWindowAt(h.window, 200, 216, 275, 116);
 
     main.MoveTo(420, 300, 275, 116);
-    PumpMessages(400);  // at least one timer tick
+    // The window's own timer tick follows the main window.
+    PumpUntil([&] { return WindowRectIs(h.window, 420, 416, 275, 116); });
     ExpectWindowAt(h.window, 420, 416, 275, 116);
 
     // Same-size modes only move the window too.

@@ -36,7 +36,7 @@ void ExpectSamePicture(const std::vector<uint32_t>& shown, const std::vector<uin
 
 void FillAudio(HostVisModule& module, int frame) {
     for (int c = 0; c < 2; ++c) {
-        for (int i = 0; i < 576; ++i) {
+        for (int i = 0; i < AUDIO_BLOCK_LENGTH; ++i) {
             module.spectrum[c][i] = uint8_t((i * 7 + frame * 31 + c * 50) & 0xFF);
             module.waveform[c][i] = int8_t(((i * (3 + c) + frame * 11) % 200) - 100);
         }

@@ -14,6 +14,7 @@
 
 #include "bmp_file.h"
 #include "utf8_file.h"
+#include "wav_fixture.h"
 #include "win_test_support.h"
 
 namespace {
@@ -112,33 +113,17 @@ Placed FindPlaced(const std::string& out, const std::string& role) {
     return p;
 }
 
-void PutLe(std::string& s, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) s += char((v >> (8 * i)) & 0xFF);
-}
-
 // A 16-bit stereo WAV of sines that fall exactly on spectrum bins.
 std::string SineWav(double seconds, int leftBin, int rightBin) {
     const int rate = 44100;
     const uint32_t frames = uint32_t(seconds * rate);
-    std::string data;
+    std::vector<int16_t> stereo;
     for (uint32_t n = 0; n < frames; ++n) {
         const double pi = 3.14159265358979323846;
-        PutLe(data, uint16_t(int16_t(std::lround(20000 * std::sin(2 * pi * leftBin * n / 2048.0)))), 2);
-        PutLe(data, uint16_t(int16_t(std::lround(20000 * std::sin(2 * pi * rightBin * n / 2048.0)))), 2);
+        stereo.push_back(int16_t(std::lround(20000 * std::sin(2 * pi * leftBin * n / 2048.0))));
+        stereo.push_back(int16_t(std::lround(20000 * std::sin(2 * pi * rightBin * n / 2048.0))));
     }
-    std::string wav = "RIFF";
-    PutLe(wav, uint32_t(36 + data.size()), 4);
-    wav += "WAVEfmt ";
-    PutLe(wav, 16, 4);
-    PutLe(wav, 1, 2);
-    PutLe(wav, 2, 2);
-    PutLe(wav, rate, 4);
-    PutLe(wav, rate * 4, 4);
-    PutLe(wav, 4, 2);
-    PutLe(wav, 16, 2);
-    wav += "data";
-    PutLe(wav, uint32_t(data.size()), 4);
-    return wav + data;
+    return WavBytes(stereo, rate);
 }
 
 struct RenderLine {
@@ -312,9 +297,24 @@ TEST(Pelmplay, TakesFileNamesOutsideTheLocalCodePage) {
     for (const RenderLine& r : Renders(ReadWholeFile(folder + "\\calls.log"))) tones += r.peakLeft == 29 && r.peakRight == 59;
     EXPECT_GT(tones, 5);
 
+    // Installed in a folder of such a name: the plug-in beside it is found.
+    const std::string installed = folder + "\\" + "\xE6\x8F\x92\xE4\xBB\xB6 \xC3\xB6";
+    {
+        const std::u16string dir = Utf8ToUtf16(installed);
+        CreateDirectoryW(reinterpret_cast<const wchar_t*>(dir.c_str()), nullptr);
+        for (const char* name : {"pelmplay.exe", "vis_pelm.dll"}) {
+            const std::u16string from = Utf8ToUtf16(folder + "\\" + name), to = Utf8ToUtf16(installed + "\\" + name);
+            CopyFileW(reinterpret_cast<const wchar_t*>(from.c_str()), reinterpret_cast<const wchar_t*>(to.c_str()), FALSE);
+        }
+    }
+    SetEnvironmentVariableA("FAKE_VIS_LOG", (folder + "\\beside.log").c_str());
+    run = RunPlayer(installed, "--no-audio --frames 3");
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_EQ(Renders(ReadWholeFile(folder + "\\beside.log")).size(), 3u);
+
     run = RunPlayer(folder, "--no-audio \"" + damaged + "\"");
     EXPECT_EQ(run.exitCode, 1u);
-    EXPECT_EQ(run.err, "pelmplay: " + damaged + ": not a RIFF file\n");
+    EXPECT_EQ(run.err.rfind("pelmplay: " + damaged + ": not a WAV file, and there is no ffmpeg.exe", 0), 0u) << run.err;
 }
 
 TEST(Pelmplay, KeepsPlayingWhenThePluginClosesItself) {
@@ -413,10 +413,14 @@ TEST(Pelmplay, KeysMoveThePositionTheMainWindowAnswers) {
     SetEnvironmentVariableA("FAKE_VIS_QUIT_AFTER", "");
     SetEnvironmentVariableA("FAKE_VIS_INIT_RESULT", "0");
     std::vector<int32_t> seen;
-    auto press = [](HWND main, WPARAM key) {
-        PostMessageA(main, WM_KEYDOWN, key, 1);
-        PostMessageA(main, WM_KEYUP, key, 0xC0000001);
-        Sleep(150);
+    // Sent, not posted: each returns once the player has handled it.
+    auto send = [](HWND main, UINT message, WPARAM wParam, LPARAM lParam) {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutA(main, message, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result);
+    };
+    auto press = [&](HWND main, WPARAM key) {
+        send(main, WM_KEYDOWN, key, 1);
+        send(main, WM_KEYUP, key, 0xC0000001);
     };
     PlayerRun run = RunPlayer(folder, "--no-audio --seconds 60", "", 60000, [&](DWORD pid) {
         HWND main = WaitForWindow(pid, "PelmplayMain");
@@ -444,9 +448,8 @@ TEST(Pelmplay, KeysMoveThePositionTheMainWindowAnswers) {
 
         // A click halfway along the progress bar (x 10..265, y 80..88):
         // 498/1000 of the 30 s loop.
-        PostMessageA(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10 + 127, 84));
-        PostMessageA(main, WM_LBUTTONUP, 0, MAKELPARAM(10 + 127, 84));
-        Sleep(150);
+        send(main, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10 + 127, 84));
+        send(main, WM_LBUTTONUP, 0, MAKELPARAM(10 + 127, 84));
         EXPECT_EQ(AskPosition(main), 14940);
 
         press(main, 'C');  // on again
@@ -527,12 +530,15 @@ TEST(Pelmplay, ConfigShowsTheRealPluginsAboutBox) {
     const std::string folder = PlayerFolder("about");
     std::string caption, text;
     PlayerRun run = RunPlayer(folder, "--config", "", 60000, [&](DWORD pid) {
-        HWND box = WaitForWindow(pid, "#32770");
+        // The box exists a moment before its caption and text are in.
+        HWND box = WaitForWindow(pid, "#32770", "Configuration");
         ASSERT_NE(box, nullptr);
+        caption = "Configuration";
         char buffer[2048] = {};
-        GetWindowTextA(box, buffer, sizeof buffer);
-        caption = buffer;
-        GetWindowTextA(GetDlgItem(box, 0xFFFF), buffer, sizeof buffer);
+        for (int i = 0; i < 100 && !buffer[0]; ++i) {
+            GetWindowTextA(GetDlgItem(box, 0xFFFF), buffer, sizeof buffer);
+            if (!buffer[0]) Sleep(50);
+        }
         text = buffer;
         PostMessageA(box, WM_COMMAND, IDOK, 0);
     });
@@ -609,6 +615,8 @@ TEST_P(RealPlugin, RunsFramesWritesItsSettingsAndShowsItsPictureDocked) {
                                     (doubled ? " --double" : ""));
     ASSERT_TRUE(run.finished);
     ASSERT_EQ(run.exitCode, 0u) << run.err;
+    // The picture was written under a name of its own and renamed.
+    EXPECT_EQ(GetFileAttributesA((folder + "\\shot.bmp.partial").c_str()), INVALID_FILE_ATTRIBUTES);
     // VisQuit wrote the settings beside the DLL.
     EXPECT_NE(ReadWholeFile(folder + "\\plugin.ini").find("[Pelm Plug-in 4]"), std::string::npos);
 
@@ -644,24 +652,108 @@ TEST_P(RealPlugin, RunsFramesWritesItsSettingsAndShowsItsPictureDocked) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RealPlugin, ::testing::Values(false, true));
 
+std::string MainWindowText(DWORD pid) {
+    HWND main = WaitForWindow(pid, "PelmplayMain");
+    if (!main) return "";
+    wchar_t text[512] = {};
+    GetWindowTextW(main, text, 512);
+    return Utf16ToUtf8(reinterpret_cast<const char16_t*>(text));
+}
+
+TEST(Pelmplay, DecodesOtherFormatsThroughFfmpegExeBesideIt) {
+    const std::string folder = PlayerFolder("ffmpeg", "fake_vis.dll");
+    CopyFileA(BinPath("fake_ffmpeg.exe").c_str(), (folder + "\\ffmpeg.exe").c_str(), FALSE);
+    CreateDirectoryA((folder + "\\my music").c_str(), nullptr);
+    // A name that must reach ffmpeg whole: spaces, a leading dash, shell
+    // characters and letters outside the local code page.
+    const std::string name = "-x song & \xE9\x9F\xB3\xE6\xA5\xBD 'live'.flac";
+    const std::string input = "my music\\" + name;
+    WriteUtf8Named(folder + "\\" + input, "fLaC and the rest");
+    SetEnvironmentVariableA("FAKE_VIS_LOG", (folder + "\\calls.log").c_str());
+    SetEnvironmentVariableA("FAKE_VIS_QUIT_AFTER", "");
+    SetEnvironmentVariableA("FAKE_FFMPEG_LOG", (folder + "\\ffmpeg.log").c_str());
+    SetEnvironmentVariableA("FAKE_FFMPEG_FAIL", "");
+    std::string shown;
+    PlayerRun run = RunPlayer(folder, "--no-audio --seconds 2 \"" + input + "\"", "", 60000,
+                              [&](DWORD pid) { shown = MainWindowText(pid); });
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_EQ(shown, name + " - pelmplay");
+    EXPECT_EQ(ReadWholeFile(folder + "\\ffmpeg.log"),
+              "-nostdin\n-hide_banner\n-loglevel\nerror\n-i\nfile:" + input +
+                  "\n-vn\n-f\ns16le\n-ac\n2\n-ar\n44100\n-\n");
+    int tones = 0;
+    for (const RenderLine& r : Renders(ReadWholeFile(folder + "\\calls.log")))
+        if (r.position > 200 && r.position < 800) tones += r.peakLeft == 69 && r.peakRight == 19;
+    EXPECT_GT(tones, 5);
+
+    // A decoder that fails says why on the player's standard error.
+    SetEnvironmentVariableA("FAKE_FFMPEG_FAIL", "1");
+    run = RunPlayer(folder, "--no-audio --seconds 1 \"" + input + "\"");
+    SetEnvironmentVariableA("FAKE_FFMPEG_FAIL", "");
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.err, "fake ffmpeg: Invalid data found when processing input\npelmplay: " + input +
+                           ": ffmpeg.exe could not decode it (exit status 1)\n");
+}
+
+TEST(Pelmplay, ShowsTheStatedTitleAndLengthOfAStream) {
+    const std::string folder = PlayerFolder("stated", "fake_vis.dll");
+    WriteWholeFile(folder + "\\tones.raw", SineWav(1.0, 200, 10).substr(44));
+    SetEnvironmentVariableA("FAKE_VIS_LOG", (folder + "\\calls.log").c_str());
+    SetEnvironmentVariableA("FAKE_VIS_QUIT_AFTER", "");
+    std::string shown;
+    LRESULT length = 0;
+    PlayerRun run = RunPlayer(folder, "--no-audio --seconds 2 --title \"Live at Home\" --length 125 -",
+                              folder + "\\tones.raw", 60000, [&](DWORD pid) {
+                                  shown = MainWindowText(pid);
+                                  DWORD_PTR result = 0;
+                                  SendMessageTimeoutA(WaitForWindow(pid, "PelmplayMain"), WM_USER, 1, 105,
+                                                      SMTO_ABORTIFHUNG, 5000, &result);
+                                  length = LRESULT(result);
+                              });
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_EQ(shown, "Live at Home - pelmplay");
+    EXPECT_EQ(length, 125);
+}
+
 TEST(Pelmplay, RefusesBadInputWithOneClearLine) {
     const std::string folder = PlayerFolder("bad");
     WriteWholeFile(folder + "\\notes.wav", "these are not sounds");
     std::string truncated = SineWav(0.1, 10, 10).substr(0, 30);
     WriteWholeFile(folder + "\\cut.wav", truncated);
+    WriteWholeFile(folder + "\\empty.flac", "");
+    WriteWholeFile(folder + "\\song (live).ogg", "OggS and more");
+    CreateDirectoryA((folder + "\\music").c_str(), nullptr);
+    // The start of a 64-bit DLL: the DOS stub's pointer to a PE header for x86-64.
+    std::string wide(256, '\0');
+    wide[0] = 'M', wide[1] = 'Z', wide[60] = char(128);
+    wide.replace(128, 6, std::string("PE\0\0\x64\x86", 6));
+    WriteWholeFile(folder + "\\x64.dll", wide);
     struct Case {
         std::string args;
         DWORD code;
         std::string error;  // the start of stderr
     } cases[] = {
-        {"--no-audio notes.wav", 1, "pelmplay: notes.wav: not a RIFF file\n"},
+        {"--no-audio notes.wav", 1,
+         "pelmplay: notes.wav: not a WAV file, and there is no ffmpeg.exe beside pelmplay or on the PATH to decode "
+         "it; pipe it in instead: ffmpeg -i notes.wav -f s16le -ac 2 -ar 44100 - | pelmplay -\n"},
+        {"--no-audio \"song (live).ogg\"", 1,
+         "pelmplay: song (live).ogg: not a WAV file, and there is no ffmpeg.exe beside pelmplay or on the PATH to "
+         "decode it; pipe it in instead: ffmpeg -i \"song (live).ogg\" -f s16le -ac 2 -ar 44100 - | pelmplay -\n"},
+        {"--no-audio empty.flac", 1, "pelmplay: empty.flac: the file is empty\n"},
+        {"--no-audio music", 1, "pelmplay: music: is a folder, not a sound file\n"},
+        {"--no-audio --frames 1 --screenshot music", 1, "pelmplay: cannot write music\n"},
         {"--no-audio cut.wav", 1, "pelmplay: cut.wav: truncated: the fmt chunk runs past the end of the file\n"},
         {"--no-audio missing.wav", 1, "pelmplay: missing.wav: No such file or directory\n"},
         {"--bogus", 2, "pelmplay: unknown option '--bogus'\nusage: pelmplay "},
         {"--frames ten", 2, "pelmplay: bad value for --frames: 'ten' (a whole number above 0)\nusage: "},
         {"--plugin", 2, "pelmplay: option --plugin needs a value\nusage: "},
         {"--no-audio --frames 1 --screenshot nowhere\\shot.bmp", 1, "pelmplay: cannot write nowhere\\shot.bmp\n"},
-        {"--plugin notes.wav --no-audio", 1, "pelmplay: plug-in " + folder + "\\notes.wav: cannot be loaded ("},
+        {"--plugin notes.wav --no-audio", 1,
+         "pelmplay: plug-in " + folder + "\\notes.wav: cannot be loaded: it is not a DLL (not a Windows program file at all)\n"},
+        {"--plugin x64.dll --no-audio", 1,
+         "pelmplay: plug-in " + folder + "\\x64.dll: cannot be loaded: it is a 64-bit DLL; this player and its plug-ins are 32-bit\n"},
         {"--plugin . --no-audio", 1, "pelmplay: plug-in " + folder + ": is a folder, not a DLL\n"},
         {"--plugin nowhere\\none.dll --no-audio", 1, "pelmplay: plug-in " + folder + "\\nowhere\\none.dll: no such file\n"},
     };
@@ -671,7 +763,10 @@ TEST(Pelmplay, RefusesBadInputWithOneClearLine) {
         EXPECT_EQ(run.exitCode, c.code) << c.args;
         EXPECT_EQ(run.err.substr(0, c.error.size()), c.error) << c.args << "\n" << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), c.code == 2 ? 2 : 1) << run.err;
+        EXPECT_EQ(run.err.find('%'), std::string::npos) << run.err;
     }
+    // A failed screenshot leaves nothing behind under any name.
+    EXPECT_EQ(GetFileAttributesA((folder + "\\music.partial").c_str()), INVALID_FILE_ATTRIBUTES);
 
     CopyFileA(BinPath("no_export_vis.dll").c_str(), (folder + "\\other.dll").c_str(), FALSE);
     PlayerRun run = RunPlayer(folder, "--no-audio --plugin other.dll", "", 30000);

@@ -40,11 +40,7 @@ TEST_F(DllSessionTest, DockingChosenFromTheMenuMovesTheWindowAndIsSaved) {
     EXPECT_EQ(menu.checked, std::vector<UINT>{40053});  // "Bottom", the default
     // The next timer tick applies the new place.
     RECT r{};
-    for (int waited = 0; waited < 3000; waited += 20) {
-        PumpMessages(20);
-        GetWindowRect(output, &r);
-        if (r.top != 216) break;
-    }
+    PumpUntil([&] { return GetWindowRect(output, &r) && r.top != 216; }, 3000);
     EXPECT_EQ(r.left, 100);
     EXPECT_EQ(r.top, 100 - 116);
     session->Quit();

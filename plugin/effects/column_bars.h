@@ -1,0 +1,25 @@
+// Vertical lines side by side, one per column, as DrawLine draws them: the
+// line of column x covers rows min(from, to) up to, not including,
+// max(from, to), clipped to rows 0..height-2. The columns never share a
+// pixel, so the fast paths may fill them row by row.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "render/frame_view.h"
+
+enum { COLUMN_BATCH = 256 };  // columns a layer hands over at once
+
+// Columns firstX .. firstX + count - 1; column firstX + i goes from from[i]
+// to to[i]. Columns off the frame are left out.
+void DrawColumnLines(FrameView frame, int32_t firstX, const int32_t* from, const int32_t* to,
+                     int32_t count, uint32_t colour);
+
+// The rows [lo[i], hi[i]) of column i from `first` on, every row of the span
+// yMin..yMax-1 being inside the frame; lo[i] >= hi[i] draws nothing.
+void AddColumnBarsScalar(uint32_t* first, ptrdiff_t pitch, const int32_t* lo, const int32_t* hi,
+                         int32_t count, int32_t yMin, int32_t yMax, uint32_t colour);
+void AddColumnBarsSse2(uint32_t* first, ptrdiff_t pitch, const int32_t* lo, const int32_t* hi,
+                       int32_t count, int32_t yMin, int32_t yMax, uint32_t colour);
+void AddColumnBarsAvx2(uint32_t* first, ptrdiff_t pitch, const int32_t* lo, const int32_t* hi,
+                       int32_t count, int32_t yMin, int32_t yMax, uint32_t colour);

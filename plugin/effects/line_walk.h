@@ -1,0 +1,215 @@
+// The Bresenham walk behind DrawLine, DrawThickLine and DrawGradientLine,
+// written once for every instruction-set path: Px says how one pixel and a
+// run of pixels take their colour, and each path's file instantiates it.
+// The walk runs in 64 bits where an end point lies beyond +-2^28, so end
+// points anywhere in the 32-bit range neither overflow nor make it walk
+// for ages off the frame, and in 32 bits otherwise (the same steps, and
+// the cheaper ones in 32-bit code).
+#pragma once
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "effects/gradient_steps.h"
+#include "effects/line_paths.h"
+#include "effects/pixel_ops.h"
+#include "render/frame_view.h"
+
+namespace line_walk {
+
+enum LineKind { LINE_PLAIN, LINE_THICK, LINE_GRADIENT };
+
+// How far a group reaches across the walk, on either side of its position.
+template <LineKind K>
+struct Reach {
+    static constexpr int before = K == LINE_GRADIENT ? -1 : 0;
+    static constexpr int after = K == LINE_PLAIN ? 0 : 1;
+};
+
+struct Pen {
+    uint32_t* frame;
+    ptrdiff_t pitch;
+    uint32_t colour;
+    const uint8_t* table;  // gradient only
+    float t;
+    float step;
+};
+
+// across: distance in pixels from the group's centre to a side pixel.
+template <class Px, LineKind K>
+inline void DrawGroup(const Pen& pen, uint32_t* p, ptrdiff_t across) {
+    if constexpr (K == LINE_PLAIN) {
+        Px::Add(p, pen.colour);
+    } else if constexpr (K == LINE_THICK) {
+        Px::Add(p, pen.colour);
+        Px::Add(p + across, pen.colour);
+    } else {
+        const int v = pen.table[GradientEntry(pen.t)];
+        Px::Add(p, ScaledColour(pen.colour, v));
+        const uint32_t side = ScaledColour(pen.colour, v - 16);
+        Px::Add(p - across, side);
+        Px::Add(p + across, side);
+    }
+}
+
+template <class Px, LineKind K>
+void WalkVertical(Pen& pen, int32_t x, int32_t y1, int32_t y2, int32_t width, int32_t height) {
+    // A thick line is one pixel wide when it runs straight down.
+    constexpr LineKind G = K == LINE_THICK ? LINE_PLAIN : K;
+    const int32_t ylo = std::max(std::min(y1, y2), 0);
+    const int32_t yhi = std::min(std::max(y1, y2), height - 1);
+    if (ylo >= yhi) return;
+    if (int64_t(x) + Reach<G>::before < 0 || int64_t(x) + Reach<G>::after >= width) return;
+    uint32_t* p = pen.frame + ptrdiff_t(ylo) * pen.pitch + x;
+    if constexpr (K != LINE_GRADIENT) {
+        // One colour all the way down: a run.
+        Px::Run(p, yhi - ylo, pen.pitch, pen.colour);
+    } else {
+        const int64_t length = y2 > y1 ? int64_t(y2) - y1 : int64_t(y1) - y2;
+        pen.step = static_cast<float>(62.0 / static_cast<double>(length));
+        pen.t = 0.0f;
+        if (y2 < y1) {
+            pen.t = 62.0f;
+            pen.step = -pen.step;
+        }
+        for (int32_t y = ylo; y < yhi; ++y, p += pen.pitch) {
+            DrawGroup<Px, G>(pen, p, 1);
+            pen.t += pen.step;
+        }
+    }
+}
+
+// The shallow and the steep walk. a is the coordinate that advances by one
+// per position (x when shallow, y when steep), b the one that sometimes
+// steps; the walk goes from (as, bs) to (ae, be) with as < ae. Int holds
+// twice any coordinate difference of the line.
+template <class Px, LineKind K, typename Int>
+void WalkMajor(Pen& pen, bool steep, bool swapped, Int as, Int bs, Int ae, Int be,
+               int32_t majorLimit, int32_t minorLimit) {
+    using UInt = std::make_unsigned_t<Int>;
+    constexpr int before = Reach<K>::before;
+    constexpr int after = Reach<K>::after;
+    const Int da = ae - as;
+    const Int db = be > bs ? be - bs : bs - be;
+    const Int s = be > bs ? 1 : -1;
+    const ptrdiff_t majorStep = steep ? pen.pitch : 1;
+    const ptrdiff_t minorStep = steep ? 1 : pen.pitch;
+    // The group fits across when b - bLow < bCount: one unsigned compare.
+    const Int bLow = -before;
+    const UInt bCount = UInt(std::max<Int>(Int(minorLimit) - (after - before), 0));
+    auto fitsAcross = [&](Int b) { return UInt(b - bLow) < bCount; };
+    // Offsets of positions off the frame may wrap; only those on it are used.
+    auto at = [&](Int a, Int b) { return size_t(a) * size_t(majorStep) + size_t(b) * size_t(minorStep); };
+
+    if constexpr (K == LINE_GRADIENT) {
+        pen.step = static_cast<float>(62.0 / static_cast<double>(da));
+        pen.t = 0.0f;
+        if (swapped) {
+            pen.t = 62.0f;
+            pen.step = -pen.step;
+        }
+    }
+
+    Int a = as, b = bs;
+    Int d = 2 * db - da;
+    // Thick and gradient lines leave out their first position when the walk
+    // starts at the second end point.
+    if (a >= 0 && a < majorLimit && fitsAcross(b) && (K == LINE_PLAIN || !swapped)) {
+        DrawGroup<Px, K>(pen, pen.frame + ptrdiff_t(at(a, b)), minorStep);
+        if constexpr (K == LINE_GRADIENT) pen.t += pen.step;
+    }
+
+    const Int aend = std::min<Int>(ae, Int(majorLimit - 1));
+    if (aend < 0 || a >= aend) return;
+
+    if (a + 1 < 0) {
+        // Jump to the last position before the frame: after k steps the
+        // minor coordinate has stepped floor((2 db k + da) / (2 da)) times.
+        const uint64_t k = uint64_t(-1 - int64_t(a));
+        const uint64_t n = 2 * uint64_t(db) * k + uint64_t(da);
+        const uint64_t twiceDa = 2 * uint64_t(da);
+        a = -1;
+        b = Int(bs + int64_t(s) * int64_t(n / twiceDa));
+        d = Int(int64_t(n % twiceDa) + 2 * int64_t(db) - 2 * int64_t(da));
+        // Positions above the frame do not move t in a steep walk.
+        if constexpr (K == LINE_GRADIENT) {
+            if (!steep) pen.t = AdvanceGradient(pen.t, pen.step, k);
+        }
+    }
+
+    // From here on a runs within 0..aend, inside the frame: only b is checked.
+    const size_t minorMove = s > 0 ? size_t(minorStep) : size_t(0) - size_t(minorStep);
+    size_t offset = at(a, b);
+    const Int up = 2 * db - 2 * da, flat = 2 * db;
+    while (a < aend) {
+        ++a;
+        offset += size_t(majorStep);
+        if (d >= 0) {
+            b += s;
+            offset += minorMove;
+            d += up;
+        } else {
+            d += flat;
+        }
+        if (fitsAcross(b)) DrawGroup<Px, K>(pen, pen.frame + ptrdiff_t(offset), minorStep);
+        if constexpr (K == LINE_GRADIENT) {
+            if (!steep || a >= 0) pen.t += pen.step;
+        }
+        // b moves one way only: once the group is past the frame it stays so.
+        if (s > 0 ? b + after >= minorLimit : b + before < 0) break;
+    }
+}
+
+template <class Px, LineKind K, typename Int>
+void WalkMajorBoth(Pen& pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t width,
+                   int32_t height) {
+    const int64_t adx = x2 > x1 ? int64_t(x2) - x1 : int64_t(x1) - x2;
+    const int64_t ady = y2 > y1 ? int64_t(y2) - y1 : int64_t(y1) - y2;
+    if (adx >= ady) {
+        const bool swapped = x2 < x1;
+        if (swapped) WalkMajor<Px, K, Int>(pen, false, true, x2, y2, x1, y1, width, height);
+        else WalkMajor<Px, K, Int>(pen, false, false, x1, y1, x2, y2, width, height);
+    } else {
+        const bool swapped = y2 < y1;
+        if (swapped) WalkMajor<Px, K, Int>(pen, true, true, y2, x2, y1, x1, height, width);
+        else WalkMajor<Px, K, Int>(pen, true, false, y1, x1, y2, x2, height, width);
+    }
+}
+
+inline bool Near(int32_t v) { return v >= -(1 << 28) && v <= (1 << 28); }
+
+template <class Px, LineKind K>
+void Walk(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour,
+          const uint8_t* table) {
+    const int32_t width = frame.width, height = frame.height;
+    if (!frame.pixels || width <= 0 || height <= 0) return;
+    Pen pen{frame.pixels, frame.pitch, colour, table, 0.0f, 0.0f};
+    if (x1 == x2) {
+        WalkVertical<Px, K>(pen, x1, y1, y2, width, height);
+        return;
+    }
+    if (Near(x1) && Near(y1) && Near(x2) && Near(y2))
+        WalkMajorBoth<Px, K, int32_t>(pen, x1, y1, x2, y2, width, height);
+    else
+        WalkMajorBoth<Px, K, int64_t>(pen, x1, y1, x2, y2, width, height);
+}
+
+template <class Px, LineKind K>
+void WalkUntabled(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
+    Walk<Px, K>(frame, x1, y1, x2, y2, colour, nullptr);
+}
+
+template <class Px>
+void WalkGradient(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour,
+                  const uint8_t* table) {
+    if (table) Walk<Px, LINE_GRADIENT>(frame, x1, y1, x2, y2, colour, table);
+}
+
+// The three lines of one path.
+template <class Px>
+constexpr LinePath MakeLinePath() {
+    return LinePath{WalkUntabled<Px, LINE_PLAIN>, WalkUntabled<Px, LINE_THICK>, WalkGradient<Px>};
+}
+
+}  // namespace line_walk

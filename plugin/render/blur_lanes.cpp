@@ -1,0 +1,132 @@
+#include <cstring>
+
+#include "render/blur_paths.h"
+
+BlurSpeculation& BlurSpeculationControl() {
+    static BlurSpeculation control = {2, -1, 0};
+    return control;
+}
+
+void BlurMergePlain(BlurChunk& ch, int32_t x) {
+    for (; x < ch.n; ++x) ch.row[x] = (ch.row[x] & 0xFF000000u) | ch.out[x];
+}
+
+namespace {
+
+int32_t Channel(uint32_t p, int c) { return static_cast<int32_t>((p >> (8 * c)) & 0xFF); }
+
+// Where a lane's guess had not died out by its segment's start, work the
+// pixels again from the true left neighbour until one agrees with what the
+// lane wrote: from there on the lane's chain is the true one.
+void RepairSeams(const BlurChunk& ch, const FadeRule& rule) {
+    // Only the lanes whose warm-up did not end where the lane before them
+    // ended, in order. Had a repair changed the pixel a lane started from,
+    // it went on into that lane until they agreed.
+    uint32_t flagged = ch.seamMismatch;
+    while (flagged) {
+        const int32_t k = __builtin_ctz(flagged) / 2;
+        flagged &= ~(3u << (2 * k));
+        const int32_t begin = ch.warmup + k * ch.span;
+        if (begin >= ch.n) break;
+        int32_t left[3];
+        bool agree = true;
+        for (int c = 0; c < 3; ++c) {
+            left[c] = Channel(ch.row[begin - 1], c);
+            agree = agree && left[c] == ch.seam[c][k];
+        }
+        if (agree) continue;
+        for (int32_t x = begin; x < ch.n; ++x) {
+            uint32_t pixel = ch.row[x] & 0xFF000000u;
+            for (int c = 0; c < 3; ++c) {
+                left[c] = FoldedFade(ch.sums[4 * x + c] + left[c], ch.shift, rule.step,
+                                     rule.background[c]);
+                pixel |= static_cast<uint32_t>(left[c]) << (8 * c);
+            }
+            if (pixel == ch.row[x]) break;
+            ch.row[x] = pixel;
+            ++BlurSpeculationControl().repaired;
+        }
+    }
+}
+
+// What a row's kernel looks like to the lanes.
+struct RowKernel {
+    const uint32_t* up;    // a row of zeros when there is none
+    const uint32_t* down;  // likewise
+    int32_t centreShift;   // the pixel's own weight: 4 (2) in the middle rows, else 1 (0)
+    int32_t shift;         // 3 for weight 8, 2 for weight 4
+    bool top, bottom;
+};
+
+// Nothing above the top row and nothing below the bottom one.
+const uint32_t kNoRow[BLUR_CHUNK] = {};
+
+void BlurRowLanes(const RenderState& state, FrameView view, int32_t y, int32_t lanes,
+                  BlurChunk& ch) {
+    const intptr_t p = view.pitch;
+    const RowKernel kernel = {
+        y > 0 ? view.pixels + (y - 1) * p : kNoRow,
+        y < view.height - 1 ? view.pixels + (y + 1) * p : kNoRow,
+        y > 0 && y < view.height - 1 ? 2 : 0,
+        y > 0 && y < view.height - 1 ? 3 : 2,
+        y == 0,
+        y == view.height - 1,
+    };
+    const FadeRule& rule = state.fadeRule;
+    const int32_t step = rule.step > 255 ? 255 : rule.step;
+    ch.shift = kernel.shift;
+    ch.centreShift = kernel.centreShift;
+    ch.step8 = static_cast<int16_t>(step << kernel.shift);
+    for (int c = 0; c < 3; ++c)
+        ch.top[c] = static_cast<int16_t>((rule.background[c] << kernel.shift) +
+                                         (1 << kernel.shift) - 1);
+    for (int32_t x0 = 0; x0 < view.width; x0 += BLUR_CHUNK) {
+        ch.row = view.pixels + y * p + x0;
+        ch.up = y > 0 ? kernel.up + x0 : kNoRow;
+        ch.down = y < view.height - 1 ? kernel.down + x0 : kNoRow;
+        ch.n = view.width - x0 < BLUR_CHUNK ? view.width - x0 : BLUR_CHUNK;
+        const bool last = x0 + ch.n == view.width;
+        const int32_t rest = ch.n - ch.warmup;
+        const int32_t span = rest > 0 ? (((rest + lanes - 1) / lanes) + 1) & ~1 : 2;
+        ch.span = span < 2 ? 2 : span;
+        // The lanes read past the chunk: those sums only feed pixels that
+        // are never written.
+        const int32_t reach = lanes * ch.span + ch.warmup;
+        std::memset(ch.sums + 4 * ch.n, 0, sizeof(int16_t) * 4 * (reach - ch.n));
+        // The bottom row's last pixel reads nothing after it: the word
+        // there may lie past the frame.
+        ch.sumsEnd = kernel.bottom && last ? ch.n - 1 : ch.n;
+        if (lanes == 16) BlurSumsAvx2(ch);
+        else BlurSumsSse2(ch);
+        for (int c = 0; c < 4; ++c) {
+            if (kernel.top && x0 == 0) ch.sums[c] = static_cast<int16_t>(ch.sums[c] + Channel(ch.row[0], c));
+            if (ch.sumsEnd < ch.n) {
+                const int32_t x = ch.n - 1;
+                ch.sums[4 * x + c] =
+                    static_cast<int16_t>(2 * Channel(ch.row[x], c) + Channel(ch.up[x], c));
+            }
+        }
+        // The word before the chunk is the true left neighbour of lane 0:
+        // padding, the previous row's last pixel or the previous chunk's.
+        // The top-left pixel has no left neighbour in its kernel.
+        for (int c = 0; c < 3; ++c)
+            ch.left[c] = kernel.top && x0 == 0 ? 0 : static_cast<int16_t>(Channel(ch.row[-1], c));
+        if (lanes == 16) BlurLanesAvx2(ch);
+        else BlurLanesSse2(ch);
+        RepairSeams(ch, rule);
+    }
+}
+
+}  // namespace
+
+void BlurFrameLanes(const RenderState& state, FrameView view, int32_t lanes) {
+    int16_t sums[4 * BLUR_SCRATCH];
+    uint32_t out[BLUR_SCRATCH];
+    BlurChunk ch;
+    ch.sums = sums;
+    ch.out = out;
+    ch.guess = BlurSpeculationControl().guess;
+    const int32_t warmup = BlurSpeculationControl().warmup;
+    ch.warmup = warmup < 0 ? 0 : warmup > BLUR_MAX_WARMUP ? BLUR_MAX_WARMUP : warmup & ~1;
+    for (int32_t y = 0; y < view.height; ++y) BlurRowLanes(state, view, y, lanes, ch);
+}

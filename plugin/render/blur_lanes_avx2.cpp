@@ -1,0 +1,79 @@
+#include <immintrin.h>
+
+#include "render/blur_lanes_kernel.h"
+
+// Sixteen lanes of 16 bits: lanes 0-7 in the low half of each register and
+// 8-15 in the high half, so the in-half unpacks transpose both at once.
+namespace {
+
+struct Avx2 {
+    using Vector = __m256i;
+    enum { Lanes = 16, Words = 8 };
+    static __m256i Set1(int16_t v) { return _mm256_set1_epi16(v); }
+    static __m256i Set1Word(uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
+    static __m256i Add(__m256i a, __m256i b) { return _mm256_add_epi16(a, b); }
+    static __m256i Sub(__m256i a, __m256i b) { return _mm256_sub_epi16(a, b); }
+    static __m256i Min(__m256i a, __m256i b) { return _mm256_min_epi16(a, b); }
+    static __m256i Max(__m256i a, __m256i b) { return _mm256_max_epi16(a, b); }
+    static __m256i Or(__m256i a, __m256i b) { return _mm256_or_si256(a, b); }
+    static __m256i And(__m256i a, __m256i b) { return _mm256_and_si256(a, b); }
+    static __m256i MulLo(__m256i a, __m256i b) { return _mm256_mullo_epi16(a, b); }
+    static __m256i Srl(__m256i a, __m128i n) { return _mm256_srl_epi16(a, n); }
+    static __m256i Srli6(__m256i a) { return _mm256_srli_epi16(a, 6); }
+    static __m256i Slli8(__m256i a) { return _mm256_slli_epi16(a, 8); }
+    static __m256i UnpackLo16(__m256i a, __m256i b) { return _mm256_unpacklo_epi16(a, b); }
+    static __m256i UnpackHi16(__m256i a, __m256i b) { return _mm256_unpackhi_epi16(a, b); }
+    static __m256i UnpackLo32(__m256i a, __m256i b) { return _mm256_unpacklo_epi32(a, b); }
+    static __m256i UnpackHi32(__m256i a, __m256i b) { return _mm256_unpackhi_epi32(a, b); }
+    static __m256i UnpackLo64(__m256i a, __m256i b) { return _mm256_unpacklo_epi64(a, b); }
+    static __m256i UnpackHi64(__m256i a, __m256i b) { return _mm256_unpackhi_epi64(a, b); }
+    static __m256i Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
+    static void Store(void* p, __m256i v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+    static __m128i Load128(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+    static void Finish() { _mm256_zeroupper(); }
+
+    // Four pixels' sums: c << centre + right + up + down, per channel.
+    static void SumsStep(const uint32_t* row, const uint32_t* up, const uint32_t* down,
+                         __m128i centre, int16_t* sums) {
+        const __m256i c = _mm256_cvtepu8_epi16(Load128(row));
+        const __m256i r = _mm256_cvtepu8_epi16(Load128(row + 1));
+        const __m256i u = _mm256_cvtepu8_epi16(Load128(up));
+        const __m256i d = _mm256_cvtepu8_epi16(Load128(down));
+        Store(sums, _mm256_add_epi16(_mm256_add_epi16(_mm256_sll_epi16(c, centre), r),
+                                     _mm256_add_epi16(u, d)));
+    }
+    // Lane k's two pixels in the low half, lane k + 8's in the high half.
+    static __m256i LanePair(const int16_t* sums, intptr_t lane, int k) {
+        return _mm256_inserti128_si256(_mm256_castsi128_si256(Load128(sums + k * lane)),
+                                       Load128(sums + (k + 8) * lane), 1);
+    }
+    static __m256i WithFirst(__m256i v, int16_t first) {
+        const __m256i lane0 = _mm256_setr_epi16(-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        return _mm256_or_si256(_mm256_andnot_si256(lane0, v),
+                               _mm256_and_si256(lane0, _mm256_set1_epi16(first)));
+    }
+    // Bits 2k and 2k + 1 set where lane k's seam value differs from lane
+    // k - 1's last value (lane 7's crosses into the high half).
+    static uint32_t Mismatch(__m256i seam, __m256i last) {
+        const __m256i before =
+            _mm256_alignr_epi8(last, _mm256_permute2x128_si256(last, last, 0x08), 14);
+        const __m256i same = _mm256_cmpeq_epi16(seam, before);
+        return ~static_cast<uint32_t>(_mm256_movemask_epi8(same)) & 0xFFFFFFFCu;
+    }
+    static void StoreFirst(uint32_t* out, __m256i v) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(v));
+    }
+    // Lanes k, k + 1 (low half) and k + 8, k + 9 (high half), two pixels each.
+    static void StoreLanes(uint32_t* out, int32_t span, int k, __m256i v) {
+        const __m128i low = _mm256_castsi256_si128(v), high = _mm256_extracti128_si256(v, 1);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k * span), low);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(out + (k + 1) * span), _mm_castsi128_ps(low));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (k + 8) * span), high);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(out + (k + 9) * span), _mm_castsi128_ps(high));
+    }
+};
+
+}  // namespace
+
+void BlurSumsAvx2(BlurChunk& ch) { BlurLanes<Avx2>::Sums(ch); }
+void BlurLanesAvx2(BlurChunk& ch) { BlurLanes<Avx2>::Run(ch); }

@@ -1,0 +1,153 @@
+// The lane loops, written once over a set of vector operations. Only the
+// files of one instruction set each include it, with their own operations,
+// so every copy is compiled for its own processor.
+#pragma once
+#include <emmintrin.h>
+
+#include <cstdint>
+
+#include "render/blur_paths.h"
+
+namespace {
+
+// Ops supplies: Vector; Set1, Add, Sub, Min, Max, Or, And, MulLo, Srl, Sll,
+// Slli8, the 16/32/64-bit UnpackLo/UnpackHi, Load, Store; Lanes and Words
+// (16-bit lanes and 32-bit words per vector); and the
+// layout-bound pieces SumsStep, LanePair, WithFirst, Mismatch, StoreFirst,
+// StoreLanes and Finish.
+template <class Ops>
+struct BlurLanes {
+    using V = typename Ops::Vector;
+
+    // One pixel of every lane's chain: median(T - 8s, 8a + 7, T + 8s) >>
+    // shift with T = sum + left, as T + clamp(8a + 7 - T, -8s, 8s).
+    static V Chain(V sum, V left, V top, V step, V minusStep, __m128i shift) {
+        const V t = Ops::Add(sum, left);
+        const V e = Ops::Min(Ops::Max(Ops::Sub(top, t), minusStep), step);
+        return Ops::Srl(Ops::Add(t, e), shift);
+    }
+
+    // A lane's left neighbour going in: lane 0's is known.
+    static V Guess(V sums, int16_t left0, int32_t forced, V scale) {
+        const V guess = forced >= 0 ? Ops::Set1(static_cast<int16_t>(forced & 0xFF))
+                                    : Ops::Min(Ops::Srli6(Ops::MulLo(sums, scale)), Ops::Set1(255));
+        return Ops::WithFirst(guess, left0);
+    }
+
+    // Blue, green and red of one step as pixels: the low four lanes of each
+    // half in low, the high four in high.
+    static void Pixels(V blue, V green, V red, V& low, V& high) {
+        const V blueGreen = Ops::Or(blue, Ops::Slli8(green));
+        low = Ops::UnpackLo16(blueGreen, red);
+        high = Ops::UnpackHi16(blueGreen, red);
+    }
+
+    static void Sums(BlurChunk& ch) {
+        // Locals, so the stores below cannot be taken to change them.
+        const uint32_t* const row = ch.row;
+        const uint32_t* const up = ch.up;
+        const uint32_t* const down = ch.down;
+        int16_t* const sums = ch.sums;
+        const int32_t n = ch.sumsEnd;
+        const __m128i centre = _mm_cvtsi32_si128(ch.centreShift);
+        int32_t x = 0;
+        for (; x + 4 <= n; x += 4) Ops::SumsStep(row + x, up + x, down + x, centre, sums + 4 * x);
+        if (x < n) {
+            // The last few pixels through copies, so nothing past what they
+            // read is touched: their words and the one after.
+            uint32_t c[5] = {}, u[4] = {}, d[4] = {};
+            int16_t tail[16];
+            const int32_t rest = n - x;
+            for (int32_t i = 0; i < rest; ++i) {
+                c[i] = row[x + i];
+                u[i] = up[x + i];
+                d[i] = down[x + i];
+            }
+            c[rest] = row[n];
+            Ops::SumsStep(c, u, d, centre, tail);
+            for (int32_t i = 0; i < 4 * rest; ++i) sums[4 * x + i] = tail[i];
+        }
+        Ops::Finish();
+    }
+
+    static void Run(BlurChunk& ch) {
+        uint32_t* const row = ch.row;
+        uint32_t* const outs = ch.out;
+        const int16_t* const sumsAt = ch.sums;
+        const int32_t n = ch.n;
+        const __m128i shift = _mm_cvtsi32_si128(ch.shift);
+        // The other terms weigh seven (three in the edge rows): 9/64, 21/64.
+        const V scale = Ops::Set1(ch.shift == 3 ? 9 : 21);
+        const V step = Ops::Set1(ch.step8), minusStep = Ops::Set1(static_cast<int16_t>(-ch.step8));
+        const V topB = Ops::Set1(ch.top[0]), topG = Ops::Set1(ch.top[1]), topR = Ops::Set1(ch.top[2]);
+        // Plain variables, not arrays: the chains must stay in registers.
+        V leftB = Ops::Set1(0), leftG = leftB, leftR = leftB;
+        V seamB = leftB, seamG = leftB, seamR = leftB;
+        const int32_t span = ch.span, warmup = ch.warmup, steps = warmup + span;
+        const intptr_t lane = 4 * static_cast<intptr_t>(span);
+        for (int32_t pos = 0; pos < steps; pos += 2) {
+            // Each lane's two pixels, four channels each, into one vector
+            // per step and channel with lane k in element k.
+            const int16_t* const sums = sumsAt + 4 * pos;
+            const V r0 = Ops::LanePair(sums, lane, 0), r1 = Ops::LanePair(sums, lane, 1);
+            const V r2 = Ops::LanePair(sums, lane, 2), r3 = Ops::LanePair(sums, lane, 3);
+            const V r4 = Ops::LanePair(sums, lane, 4), r5 = Ops::LanePair(sums, lane, 5);
+            const V r6 = Ops::LanePair(sums, lane, 6), r7 = Ops::LanePair(sums, lane, 7);
+            const V t0 = Ops::UnpackLo16(r0, r1), t1 = Ops::UnpackHi16(r0, r1);
+            const V t2 = Ops::UnpackLo16(r2, r3), t3 = Ops::UnpackHi16(r2, r3);
+            const V t4 = Ops::UnpackLo16(r4, r5), t5 = Ops::UnpackHi16(r4, r5);
+            const V t6 = Ops::UnpackLo16(r6, r7), t7 = Ops::UnpackHi16(r6, r7);
+            const V u0 = Ops::UnpackLo32(t0, t2), u1 = Ops::UnpackHi32(t0, t2);
+            const V u2 = Ops::UnpackLo32(t1, t3), u3 = Ops::UnpackHi32(t1, t3);
+            const V u4 = Ops::UnpackLo32(t4, t6), u5 = Ops::UnpackHi32(t4, t6);
+            const V u6 = Ops::UnpackLo32(t5, t7), u7 = Ops::UnpackHi32(t5, t7);
+            const V firstB = Ops::UnpackLo64(u0, u4), firstG = Ops::UnpackHi64(u0, u4);
+            const V firstR = Ops::UnpackLo64(u1, u5);
+            const V secondB = Ops::UnpackLo64(u2, u6), secondG = Ops::UnpackHi64(u2, u6);
+            const V secondR = Ops::UnpackLo64(u3, u7);
+            if (pos == 0) {
+                leftB = Guess(firstB, ch.left[0], ch.guess, scale);
+                leftG = Guess(firstG, ch.left[1], ch.guess, scale);
+                leftR = Guess(firstR, ch.left[2], ch.guess, scale);
+            }
+            if (pos == warmup) {
+                seamB = leftB;
+                seamG = leftG;
+                seamR = leftR;
+            }
+            leftB = Chain(firstB, leftB, topB, step, minusStep, shift);
+            leftG = Chain(firstG, leftG, topG, step, minusStep, shift);
+            leftR = Chain(firstR, leftR, topR, step, minusStep, shift);
+            V aLow, aHigh, bLow, bHigh;
+            Pixels(leftB, leftG, leftR, aLow, aHigh);
+            leftB = Chain(secondB, leftB, topB, step, minusStep, shift);
+            leftG = Chain(secondG, leftG, topG, step, minusStep, shift);
+            leftR = Chain(secondR, leftR, topR, step, minusStep, shift);
+            Pixels(leftB, leftG, leftR, bLow, bHigh);
+            // Each lane's two pixels side by side, two lanes per half.
+            const V lanes01 = Ops::UnpackLo32(aLow, bLow);
+            uint32_t* const out = outs + pos;
+            if (pos < warmup) {
+                Ops::StoreFirst(out, lanes01);  // the other lanes are still guessing
+                continue;
+            }
+            Ops::StoreLanes(out, span, 0, lanes01);
+            Ops::StoreLanes(out, span, 2, Ops::UnpackHi32(aLow, bLow));
+            Ops::StoreLanes(out, span, 4, Ops::UnpackLo32(aHigh, bHigh));
+            Ops::StoreLanes(out, span, 6, Ops::UnpackHi32(aHigh, bHigh));
+        }
+        Ops::Store(ch.seam[0], seamB);
+        Ops::Store(ch.seam[1], seamG);
+        Ops::Store(ch.seam[2], seamR);
+        ch.seamMismatch =
+            Ops::Mismatch(seamB, leftB) | Ops::Mismatch(seamG, leftG) | Ops::Mismatch(seamR, leftR);
+        const V keep = Ops::Set1Word(0xFF000000u);
+        int32_t x = 0;
+        for (; x + Ops::Words <= n; x += Ops::Words)
+            Ops::Store(row + x, Ops::Or(Ops::And(Ops::Load(row + x), keep), Ops::Load(outs + x)));
+        Ops::Finish();
+        BlurMergePlain(ch, x);
+    }
+};
+
+}  // namespace
