@@ -1,6 +1,7 @@
 // The fade and the zoom on each instruction set, at the sizes users see,
 // each timed against a memcpy of the same frame in the same run: the
-// counter x_memcpy is the stage's time over the copy's.
+// counter x_memcpy is the stage's time over the copy's. Black, the usual
+// background, has a shorter path than a colour; both are timed.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,7 +24,8 @@ const PathFrame kPathFrames[] = {{81, 24, 84},   {275, 116, 276}, {550, 232, 552
 
 enum PathStage { STAGE_FADE, STAGE_ZOOM };
 
-void RunStageOnPath(benchmark::State& st, PathFrame size, PathStage stage, SimdPath path) {
+void RunStageOnPath(benchmark::State& st, PathFrame size, PathStage stage, SimdPath path,
+                    int32_t background) {
     RenderState state = InitialRenderState();
     state.FrameWidth = size.width;
     state.FrameHeight = size.height;
@@ -34,6 +36,7 @@ void RunStageOnPath(benchmark::State& st, PathFrame size, PathStage stage, SimdP
     state.zoomPlan = MakeZoomPlan(size.width, size.height);
     VisSettings settings = DefaultSettings();
     settings.Osc_Fadeout = 8;
+    settings.Osc_BG = background;
     BuildFadeTable(state, settings);
     uint32_t s = 12345;
     for (uint32_t& p : frame) {
@@ -70,18 +73,27 @@ bool RegisterStagePaths() {
         const char* name;
         PathStage stage;
     } stages[] = {{"fade", STAGE_FADE}, {"zoom", STAGE_ZOOM}};
+    const struct {
+        const char* name;
+        int32_t background;
+    } backgrounds[] = {{"", 0}, {"-colour", 0x204080}};
     for (const PathFrame& size : kPathFrames)
         for (const auto& stage : stages)
-            for (SimdPath path : {SIMD_SCALAR, SIMD_SSE2, SIMD_AVX2}) {
-                if (!SimdPathAvailable(path)) continue;
-                const std::string name = std::string("paths/") + std::to_string(size.width) + "x" +
-                                         std::to_string(size.height) + "/" + stage.name + "/" +
-                                         SimdPathName(path);
-                const PathStage which = stage.stage;
-                benchmark::RegisterBenchmark(name.c_str(), [size, which, path](benchmark::State& st) {
-                    RunStageOnPath(st, size, which, path);
-                })->UseManualTime();
-            }
+            for (const auto& background : backgrounds)
+                for (SimdPath path : {SIMD_SCALAR, SIMD_SSE2, SIMD_AVX2}) {
+                    if (!SimdPathAvailable(path)) continue;
+                    const std::string name =
+                        std::string("paths/") + std::to_string(size.width) + "x" +
+                        std::to_string(size.height) + "/" + stage.name + background.name + "/" +
+                        SimdPathName(path);
+                    const PathStage which = stage.stage;
+                    const int32_t bg = background.background;
+                    benchmark::RegisterBenchmark(name.c_str(),
+                                                 [size, which, path, bg](benchmark::State& st) {
+                                                     RunStageOnPath(st, size, which, path, bg);
+                                                 })
+                        ->UseManualTime();
+                }
     return true;
 }
 

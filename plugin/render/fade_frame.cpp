@@ -43,15 +43,5 @@ void FadeFrame(const RenderState& state, FrameView view) {
         return;
     }
     if (!FrameHasPixels(view)) return;
-    const FadePixelsFunction fadePixels = path == SIMD_AVX2 ? FadePixelsAvx2 : FadePixelsSse2;
-    const intptr_t width = view.width, pitch = view.pitch;
-    // Without padding the frame is one long row.
-    if (pitch == width) {
-        fadePixels(fade, view.pixels, view.pixels, width * view.height);
-        return;
-    }
-    for (int32_t y = 0; y < view.height; ++y) {
-        uint32_t* row = view.pixels + y * pitch;
-        fadePixels(fade, row, row, width);
-    }
+    (path == SIMD_AVX2 ? FadeRowsAvx2 : FadeRowsSse2)(fade, view);
 }

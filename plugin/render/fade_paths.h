@@ -14,6 +14,9 @@ struct FadeWords {
     uint32_t background;
 };
 
+// A black background lets the fade be one saturating subtraction.
+inline bool FadesToBlack(FadeWords fade) { return (fade.background & 0x00FFFFFFu) == 0; }
+
 // False when the FadeTable is not the one built from its rule: then only the
 // table tells how to fade.
 bool FadeWordsOf(const RenderState& state, FadeWords& words);
@@ -24,6 +27,10 @@ typedef void (*FadePixelsFunction)(FadeWords fade, const uint32_t* source, uint3
                                    intptr_t count);
 void FadePixelsSse2(FadeWords fade, const uint32_t* source, uint32_t* dest, intptr_t count);
 void FadePixelsAvx2(FadeWords fade, const uint32_t* source, uint32_t* dest, intptr_t count);
+
+// Fades every row of a frame with pixels in place, padding untouched.
+void FadeRowsSse2(FadeWords fade, FrameView frame);
+void FadeRowsAvx2(FadeWords fade, FrameView frame);
 
 // The table lookup, byte by byte: the reference the fast paths match.
 void FadeFrameScalar(const RenderState& state, FrameView frame);

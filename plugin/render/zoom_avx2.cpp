@@ -4,10 +4,10 @@
 #include "render/zoom_paths.h"
 #include "render/zoom_run_sse2.h"
 
-static inline __m256i ZoomedAvx2(const uint32_t* source, __m256i keptTop, __m256i step,
-                                 __m256i background) {
+template <typename Fade>
+static inline __m256i ZoomedAvx2(const uint32_t* source, __m256i keptTop, const Fade& fade) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source));
-    return _mm256_or_si256(FadeStepAvx2(s, step, background), keptTop);
+    return _mm256_or_si256(fade(s), keptTop);
 }
 
 static inline __m256i TopOfAvx2(const uint32_t* dest, __m256i top) {
@@ -18,34 +18,42 @@ static inline __m256i TopOfAvx2(const uint32_t* dest, __m256i top) {
 // three vectors may overlap; all their destination words are read before
 // any is written, so a word written twice gets the same value and no load
 // waits on a store just made. Fewer than 8 go 4 and 1 at a time.
-static inline void ZoomRunAvx2(__m256i step, __m256i background, const uint32_t* source,
+template <typename Fade>
+static inline void ZoomRunAvx2(const Fade& fade, const uint32_t* source,
                                uint32_t* dest, int32_t count) {
     const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     for (; count > 24; count -= 8, source += 8, dest += 8)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest),
-                            ZoomedAvx2(source, TopOfAvx2(dest, top), step, background));
+                            ZoomedAvx2(source, TopOfAvx2(dest, top), fade));
     if (count >= 8) {
         const int32_t last = count - 8;
         const int32_t second = last < 8 ? last : 8;
         const __m256i t0 = TopOfAvx2(dest, top), t1 = TopOfAvx2(dest + second, top);
         const __m256i t2 = TopOfAvx2(dest + last, top);
-        const __m256i v0 = ZoomedAvx2(source, t0, step, background);
-        const __m256i v1 = ZoomedAvx2(source + second, t1, step, background);
-        const __m256i v2 = ZoomedAvx2(source + last, t2, step, background);
+        const __m256i v0 = ZoomedAvx2(source, t0, fade);
+        const __m256i v1 = ZoomedAvx2(source + second, t1, fade);
+        const __m256i v2 = ZoomedAvx2(source + last, t2, fade);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest), v0);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + second), v1);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + last), v2);
         return;
     }
-    ZoomRunSse2(_mm256_castsi256_si128(step), _mm256_castsi256_si128(background), source, dest,
-                count);
+    ZoomRunSse2(fade.half(), source, dest, count);
+}
+
+template <typename Fade>
+static void ZoomRow(const Fade& fade, const ZoomPlan& plan, const uint32_t* source, uint32_t* dest) {
+    const ZoomRun* run = plan.runs;
+    for (const ZoomRun* end = run + plan.runCount; run != end; ++run)
+        ZoomRunAvx2(fade, source + run->source, dest + run->x, run->length);
 }
 
 void ZoomRowAvx2(const ZoomPlan& plan, FadeWords fade, const uint32_t* source, uint32_t* dest) {
     const __m256i step = _mm256_set1_epi32(static_cast<int>(ZoomStepWord(fade)));
-    const __m256i background = _mm256_set1_epi32(static_cast<int>(ZoomBackgroundWord(fade)));
-    const ZoomRun* run = plan.runs;
-    for (const ZoomRun* end = run + plan.runCount; run != end; ++run)
-        ZoomRunAvx2(step, background, source + run->source, dest + run->x, run->length);
+    if (FadesToBlack(fade))
+        ZoomRow(FadeToBlackAvx2{step}, plan, source, dest);
+    else
+        ZoomRow(FadeToColourAvx2{step, _mm256_set1_epi32(static_cast<int>(ZoomBackgroundWord(fade)))},
+                plan, source, dest);
     _mm256_zeroupper();
 }

@@ -9,10 +9,10 @@
 // The zoomed pixel: the source faded with byte 3 cleared (the fade words
 // give step 255 and background 0 there), or'ed with the byte 3 the
 // destination has.
-static inline __m128i ZoomedSse2(const uint32_t* source, __m128i keptTop, __m128i step,
-                                 __m128i background) {
+template <typename Fade>
+static inline __m128i ZoomedSse2(const uint32_t* source, __m128i keptTop, const Fade& fade) {
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
-    return _mm_or_si128(FadeStepSse2(s, step, background), keptTop);
+    return _mm_or_si128(fade(s), keptTop);
 }
 
 static inline __m128i TopOfSse2(const uint32_t* dest, __m128i top) {
@@ -25,7 +25,8 @@ static inline __m128i TopOfSse2(const uint32_t* dest, __m128i top) {
 // stores they overlap, so a word written twice gets the same value and no
 // load waits on a store just made. Other runs go by whole vectors and then
 // one pixel at a time.
-static inline void ZoomRunSse2(__m128i step, __m128i background, const uint32_t* source,
+template <typename Fade>
+static inline void ZoomRunSse2(const Fade& fade, const uint32_t* source,
                                uint32_t* dest, int32_t count) {
     const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     if (count > 16 && count <= 24) {
@@ -33,29 +34,29 @@ static inline void ZoomRunSse2(__m128i step, __m128i background, const uint32_t*
         const __m128i t4 = TopOfSse2(dest + fifth, top), t5 = TopOfSse2(dest + last, top);
         for (int32_t k = 0; k < 16; k += 4)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + k),
-                             ZoomedSse2(source + k, TopOfSse2(dest + k, top), step, background));
+                             ZoomedSse2(source + k, TopOfSse2(dest + k, top), fade));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + fifth),
-                         ZoomedSse2(source + fifth, t4, step, background));
+                         ZoomedSse2(source + fifth, t4, fade));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + last),
-                         ZoomedSse2(source + last, t5, step, background));
+                         ZoomedSse2(source + last, t5, fade));
         return;
     }
     for (; count >= 8; count -= 8, source += 8, dest += 8) {
-        const __m128i a = ZoomedSse2(source, TopOfSse2(dest, top), step, background);
-        const __m128i b = ZoomedSse2(source + 4, TopOfSse2(dest + 4, top), step, background);
+        const __m128i a = ZoomedSse2(source, TopOfSse2(dest, top), fade);
+        const __m128i b = ZoomedSse2(source + 4, TopOfSse2(dest + 4, top), fade);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), a);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + 4), b);
     }
     if (count >= 4) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dest),
-                         ZoomedSse2(source, TopOfSse2(dest, top), step, background));
+                         ZoomedSse2(source, TopOfSse2(dest, top), fade));
         count -= 4;
         source += 4;
         dest += 4;
     }
     for (int32_t i = 0; i < count; ++i) {
         const __m128i s = _mm_cvtsi32_si128(static_cast<int>(source[i]));
-        const uint32_t faded = static_cast<uint32_t>(_mm_cvtsi128_si32(FadeStepSse2(s, step, background)));
+        const uint32_t faded = static_cast<uint32_t>(_mm_cvtsi128_si32(fade(s)));
         dest[i] = faded | (dest[i] & 0xFF000000u);
     }
 }

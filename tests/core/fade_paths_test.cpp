@@ -89,6 +89,31 @@ TEST(FadePaths, EveryStepWithRandomBackgrounds) {
     });
 }
 
+// Black goes by a subtraction alone; the backgrounds next to it must not.
+TEST(FadePaths, BlackAndNearBlackEveryStepAndWidth) {
+    std::mt19937 random(23);
+    ForEachFastPath([&](SimdPath) {
+        for (int32_t background : BackgroundsNearBlack()) {
+            for (int32_t step = 0; step < 128; ++step) {
+                RenderState state = InitialRenderState();
+                BuildFade(state, step, background);
+                ExpectFadeMatchesTable(state, FrameShape{29, 3, step % 2 ? 29 : 31}, random());
+            }
+            for (int32_t width = 1; width <= 40; ++width)
+                for (int32_t pad : {0, 3}) {
+                    RenderState state = InitialRenderState();
+                    BuildFade(state, 1 + static_cast<int32_t>(random() % 127), background);
+                    ExpectFadeMatchesTable(state, FrameShape{width, 4, width + pad}, random());
+                }
+        }
+        for (const FrameShape& shape : UserShapes()) {
+            RenderState state = InitialRenderState();
+            BuildFade(state, 3, 0);
+            ExpectFadeMatchesTable(state, shape, random());
+        }
+    });
+}
+
 // A table not built from its rule is the only truth: before any build (all
 // zeros), one entry changed after the build, or written entirely by hand.
 TEST(FadePaths, TableNotFromItsRuleIsLookedUp) {

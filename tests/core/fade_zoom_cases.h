@@ -40,11 +40,21 @@ inline void ForEachFastPath(const std::function<void(SimdPath)>& check) {
     SetSimdPath(BestSimdPath());
 }
 
-// A fade table from a step and a random background, built as the settings
-// would build it.
-inline void BuildRandomFade(RenderState& state, int32_t step, std::mt19937& random) {
+// A fade table from a step and a background, built as the settings would
+// build it.
+inline void BuildFade(RenderState& state, int32_t step, int32_t background) {
     VisSettings v = DefaultSettings();
-    v.Osc_BG = static_cast<int32_t>(random() & 0xFFFFFF);
+    v.Osc_BG = background;
     v.Osc_Fadeout = step;
     BuildFadeTable(state, v);
+}
+
+inline void BuildRandomFade(RenderState& state, int32_t step, std::mt19937& random) {
+    BuildFade(state, step, static_cast<int32_t>(random() & 0xFFFFFF));
+}
+
+// Black, which has a shorter path of its own, and backgrounds one step
+// away from it in each channel and at the far end, which must not take it.
+inline std::vector<int32_t> BackgroundsNearBlack() {
+    return {0x000000, 0x000001, 0x000100, 0x010000, 0xFFFFFF, 0x800000};
 }

@@ -95,6 +95,32 @@ TEST(ZoomPaths, EveryStepWithRandomBackgrounds) {
     });
 }
 
+TEST(ZoomPaths, BlackAndNearBlackEveryStepAndWidth) {
+    std::mt19937 random(53);
+    ForEachFastPath([&](SimdPath) {
+        for (int32_t background : BackgroundsNearBlack()) {
+            for (int32_t step = 0; step < 128; ++step) {
+                const FrameShape shape{45, 13, step % 2 ? 45 : 48};
+                ZoomCase z(shape);
+                BuildFade(z.state, step, background);
+                ExpectZoomMatchesScalar(z, shape, random());
+            }
+            for (int32_t width = 1; width <= 80; ++width)
+                for (int32_t pad : {0, 3}) {
+                    const FrameShape shape{width, 7, width + pad};
+                    ZoomCase z(shape);
+                    BuildFade(z.state, static_cast<int32_t>(random() % 128), background);
+                    ExpectZoomMatchesScalar(z, shape, random());
+                }
+        }
+        for (const FrameShape& shape : UserShapes()) {
+            ZoomCase z(shape);
+            BuildFade(z.state, 3, 0);
+            ExpectZoomMatchesScalar(z, shape, random());
+        }
+    });
+}
+
 TEST(ZoomPaths, TableNotFromItsRuleIsLookedUp) {
     std::mt19937 random(41);
     const FrameShape shape{50, 30, 52};
