@@ -38,3 +38,11 @@ void DrawGradientLine(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32
                       uint32_t colour, const uint8_t* intensityTable) {
     ActiveLines().gradientLine(frame, x1, y1, x2, y2, colour, intensityTable);
 }
+
+void DrawPolyline(FrameView frame, const int32_t* points, int32_t count, uint32_t colour) {
+    ActiveLines().polyline(frame, points, count, colour);
+}
+
+void DrawThickPolyline(FrameView frame, const int32_t* points, int32_t count, uint32_t colour) {
+    ActiveLines().thickPolyline(frame, points, count, colour);
+}

@@ -195,6 +195,75 @@ void Walk(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint3
         WalkMajorBoth<Px, K, int64_t>(pen, x1, y1, x2, y2, width, height);
 }
 
+// Whether every group of a line ending at (x, y) lies on the frame, for an
+// end point of a line whose other end passes this test too.
+template <LineKind K>
+inline bool GroupsInside(int32_t x, int32_t y, int32_t width, int32_t height) {
+    constexpr int32_t lo = -Reach<K>::before, hi = Reach<K>::after;
+    return x >= lo && x < width - hi && y >= lo && y < height - hi;
+}
+
+// The walk of WalkMajorBoth for a line that is not vertical and whose end
+// points both pass GroupsInside: the same positions, with no clipping and
+// nothing but the error term to decide a step.
+template <class Px, LineKind K>
+inline void WalkInside(const Pen& pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    static_assert(K != LINE_GRADIENT, "a gradient line keeps its table position in the full walk");
+    const int32_t adx = x2 > x1 ? x2 - x1 : x1 - x2;
+    const int32_t ady = y2 > y1 ? y2 - y1 : y1 - y2;
+    const bool steep = adx < ady;
+    const bool swapped = steep ? y2 < y1 : x2 < x1;
+    const int32_t xs = swapped ? x2 : x1, ys = swapped ? y2 : y1;
+    const int32_t xe = swapped ? x1 : x2, ye = swapped ? y1 : y2;
+    const int32_t da = steep ? ady : adx, db = steep ? adx : ady;
+    const ptrdiff_t majorStep = steep ? pen.pitch : 1;
+    const ptrdiff_t minorStep = steep ? 1 : pen.pitch;
+    const bool forward = steep ? xe > xs : ye > ys;
+    const ptrdiff_t minorMove = forward ? minorStep : -minorStep;
+    uint32_t* p = pen.frame + ptrdiff_t(ys) * pen.pitch + xs;
+    if (K == LINE_PLAIN || !swapped) DrawGroup<Px, K>(pen, p, minorStep);
+    const int32_t up = 2 * db - 2 * da, flat = 2 * db;
+    int32_t d = 2 * db - da;
+    for (int32_t k = 0; k < da; ++k) {
+        p += majorStep;
+        if (d >= 0) {
+            p += minorMove;
+            d += up;
+        } else {
+            d += flat;
+        }
+        DrawGroup<Px, K>(pen, p, minorStep);
+    }
+}
+
+// One line of a polyline: the short walk when it lies on the frame, the
+// full one otherwise.
+template <class Px, LineKind K>
+inline void WalkSegment(Pen& pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t width,
+                        int32_t height) {
+    if (x1 == x2) {
+        WalkVertical<Px, K>(pen, x1, y1, y2, width, height);
+    } else if (GroupsInside<K>(x1, y1, width, height) && GroupsInside<K>(x2, y2, width, height)) {
+        WalkInside<Px, K>(pen, x1, y1, x2, y2);
+    } else if (Near(x1) && Near(y1) && Near(x2) && Near(y2)) {
+        WalkMajorBoth<Px, K, int32_t>(pen, x1, y1, x2, y2, width, height);
+    } else {
+        WalkMajorBoth<Px, K, int64_t>(pen, x1, y1, x2, y2, width, height);
+    }
+}
+
+// Lines from each point to the next; points holds count (x, y) pairs.
+template <class Px, LineKind K>
+void WalkPolyline(FrameView frame, const int32_t* points, int32_t count, uint32_t colour) {
+    const int32_t width = frame.width, height = frame.height;
+    if (!frame.pixels || !points || width <= 0 || height <= 0) return;
+    Pen pen{frame.pixels, frame.pitch, colour, nullptr, 0.0f, 0.0f};
+    for (int32_t i = 0; i + 1 < count; ++i) {
+        const int32_t* q = points + 2 * i;
+        WalkSegment<Px, K>(pen, q[0], q[1], q[2], q[3], width, height);
+    }
+}
+
 template <class Px, LineKind K>
 void WalkUntabled(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
     Walk<Px, K>(frame, x1, y1, x2, y2, colour, nullptr);
@@ -209,7 +278,8 @@ void WalkGradient(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y
 // The three lines of one path.
 template <class Px>
 constexpr LinePath MakeLinePath() {
-    return LinePath{WalkUntabled<Px, LINE_PLAIN>, WalkUntabled<Px, LINE_THICK>, WalkGradient<Px>};
+    return LinePath{WalkUntabled<Px, LINE_PLAIN>, WalkUntabled<Px, LINE_THICK>, WalkGradient<Px>,
+                    WalkPolyline<Px, LINE_PLAIN>, WalkPolyline<Px, LINE_THICK>};
 }
 
 }  // namespace line_walk
