@@ -11,6 +11,10 @@ namespace {
 
 struct ScalarPixels {
     static void Add(uint32_t* p, uint32_t colour) { *p = SaturatingAdd(*p, colour); }
+    static void AddPair(uint32_t* p, uint32_t colour) {
+        Add(p, colour);
+        Add(p + 1, colour);
+    }
     static void Run(uint32_t* p, ptrdiff_t n, ptrdiff_t stride, uint32_t colour) {
         AddRunScalar(p, n, stride, colour);
     }

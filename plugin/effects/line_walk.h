@@ -203,25 +203,26 @@ inline bool GroupsInside(int32_t x, int32_t y, int32_t width, int32_t height) {
     return x >= lo && x < width - hi && y >= lo && y < height - hi;
 }
 
+// One group of the walk on the frame. A steep thick line's two pixels sit
+// side by side in a row, so they take their colour together.
+template <class Px, LineKind K, bool Steep>
+inline void DrawInsideGroup(const Pen& pen, uint32_t* p, ptrdiff_t across) {
+    if constexpr (K == LINE_THICK && Steep) Px::AddPair(p, pen.colour);
+    else DrawGroup<Px, K>(pen, p, across);
+}
+
 // The walk of WalkMajorBoth for a line that is not vertical and whose end
 // points both pass GroupsInside: the same positions, with no clipping and
-// nothing but the error term to decide a step.
-template <class Px, LineKind K>
-inline void WalkInside(const Pen& pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    static_assert(K != LINE_GRADIENT, "a gradient line keeps its table position in the full walk");
-    const int32_t adx = x2 > x1 ? x2 - x1 : x1 - x2;
-    const int32_t ady = y2 > y1 ? y2 - y1 : y1 - y2;
-    const bool steep = adx < ady;
-    const bool swapped = steep ? y2 < y1 : x2 < x1;
-    const int32_t xs = swapped ? x2 : x1, ys = swapped ? y2 : y1;
-    const int32_t xe = swapped ? x1 : x2, ye = swapped ? y1 : y2;
-    const int32_t da = steep ? ady : adx, db = steep ? adx : ady;
-    const ptrdiff_t majorStep = steep ? pen.pitch : 1;
-    const ptrdiff_t minorStep = steep ? 1 : pen.pitch;
-    const bool forward = steep ? xe > xs : ye > ys;
+// nothing but the error term to decide a step. (as, bs) is the end the walk
+// starts from, da and db the major and minor distance.
+template <class Px, LineKind K, bool Steep>
+inline void WalkInsideAxis(const Pen& pen, bool swapped, int32_t as, int32_t bs, int32_t da, int32_t db,
+                           bool forward) {
+    const ptrdiff_t majorStep = Steep ? pen.pitch : 1;
+    const ptrdiff_t minorStep = Steep ? 1 : pen.pitch;
     const ptrdiff_t minorMove = forward ? minorStep : -minorStep;
-    uint32_t* p = pen.frame + ptrdiff_t(ys) * pen.pitch + xs;
-    if (K == LINE_PLAIN || !swapped) DrawGroup<Px, K>(pen, p, minorStep);
+    uint32_t* p = pen.frame + ptrdiff_t(as) * majorStep + ptrdiff_t(bs) * minorStep;
+    if (K == LINE_PLAIN || !swapped) DrawInsideGroup<Px, K, Steep>(pen, p, minorStep);
     const int32_t up = 2 * db - 2 * da, flat = 2 * db;
     int32_t d = 2 * db - da;
     for (int32_t k = 0; k < da; ++k) {
@@ -232,7 +233,23 @@ inline void WalkInside(const Pen& pen, int32_t x1, int32_t y1, int32_t x2, int32
         } else {
             d += flat;
         }
-        DrawGroup<Px, K>(pen, p, minorStep);
+        DrawInsideGroup<Px, K, Steep>(pen, p, minorStep);
+    }
+}
+
+template <class Px, LineKind K>
+inline void WalkInside(const Pen& pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    static_assert(K != LINE_GRADIENT, "a gradient line keeps its table position in the full walk");
+    const int32_t adx = x2 > x1 ? x2 - x1 : x1 - x2;
+    const int32_t ady = y2 > y1 ? y2 - y1 : y1 - y2;
+    if (adx < ady) {
+        const bool swapped = y2 < y1;
+        const int32_t xs = swapped ? x2 : x1, xe = swapped ? x1 : x2;
+        WalkInsideAxis<Px, K, true>(pen, swapped, swapped ? y2 : y1, xs, ady, adx, xe > xs);
+    } else {
+        const bool swapped = x2 < x1;
+        const int32_t ys = swapped ? y2 : y1, ye = swapped ? y1 : y2;
+        WalkInsideAxis<Px, K, false>(pen, swapped, swapped ? x2 : x1, ys, adx, ady, ye > ys);
     }
 }
 

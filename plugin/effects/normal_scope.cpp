@@ -9,6 +9,10 @@ enum { SCOPE_SAMPLES = 288 };
 void DrawNormalScope(const LayerContext& ctx, const int8_t* waveform, const int32_t colours[2]) {
     if (!ctx.frame.pixels || !waveform || ctx.frame.width <= 0 || ctx.frame.height <= 0) return;
     const float xs = 1.0 / static_cast<double>(ctx.samplesPerColumn);
+    int32_t rows[OFFSET_SAMPLE_VALUES];
+    ScaledSamples(ctx.heightScale, rows);
+    int32_t columns[SCOPE_SAMPLES];
+    for (int i = 0; i < SCOPE_SAMPLES; ++i) columns[i] = Coord(TruncCoord(double(i) * xs));
     for (int ch = 0; ch < 2; ++ch) {
         const uint32_t colour = ToPixel(colours[ch], ctx.colorShift);
         const int8_t* samples = waveform + ch * AUDIO_BLOCK_LENGTH;
@@ -19,8 +23,8 @@ void DrawNormalScope(const LayerContext& ctx, const int8_t* waveform, const int3
         points[0] = 0;
         points[1] = base;
         for (int i = 0; i < SCOPE_SAMPLES; ++i) {
-            points[2 * i + 2] = Coord(TruncCoord(double(i) * xs));
-            points[2 * i + 3] = Coord(half + TruncCoord(double(OffsetSample(samples[i])) * ctx.heightScale));
+            points[2 * i + 2] = columns[i];
+            points[2 * i + 3] = Coord(half + rows[OffsetSample(samples[i])]);
         }
         DrawThickPolyline(ctx.frame, points, SCOPE_SAMPLES + 1, colour);
     }
