@@ -225,6 +225,18 @@ inline void WalkInsideAxis(const Pen& pen, bool swapped, int32_t as, int32_t bs,
     if (K == LINE_PLAIN || !swapped) DrawInsideGroup<Px, K, Steep>(pen, p, minorStep);
     const int32_t up = 2 * db - 2 * da, flat = 2 * db;
     int32_t d = 2 * db - da;
+    if constexpr (!Steep) {
+        // A shallow line's steps follow its slope, which a branch
+        // predictor guesses badly: masks take them.
+        const int32_t back = 2 * da;
+        for (int32_t k = 0; k < da; ++k) {
+            const int32_t stepping = ~(d >> 31);  // all ones when d >= 0
+            p += majorStep + (minorMove & ptrdiff_t(stepping));
+            d += flat - (back & stepping);
+            DrawInsideGroup<Px, K, Steep>(pen, p, minorStep);
+        }
+        return;
+    }
     for (int32_t k = 0; k < da; ++k) {
         p += majorStep;
         if (d >= 0) {
