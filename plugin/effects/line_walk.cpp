@@ -11,10 +11,7 @@ namespace {
 
 struct ScalarPixels {
     static void Add(uint32_t* p, uint32_t colour) { *p = SaturatingAdd(*p, colour); }
-    static void AddPair(uint32_t* p, uint32_t colour) {
-        Add(p, colour);
-        Add(p + 1, colour);
-    }
+    static uint32_t Sum(uint32_t pixel, uint32_t colour) { return SaturatingAdd(pixel, colour); }
     static void Run(uint32_t* p, ptrdiff_t n, ptrdiff_t stride, uint32_t colour) {
         AddRunScalar(p, n, stride, colour);
     }

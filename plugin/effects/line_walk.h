@@ -203,13 +203,26 @@ inline bool GroupsInside(int32_t x, int32_t y, int32_t width, int32_t height) {
     return x >= lo && x < width - hi && y >= lo && y < height - hi;
 }
 
-// One group of the walk on the frame. A steep thick line's two pixels sit
-// side by side in a row, so they take their colour together.
-template <class Px, LineKind K, bool Steep>
-inline void DrawInsideGroup(const Pen& pen, uint32_t* p, ptrdiff_t across) {
-    if constexpr (K == LINE_THICK && Steep) Px::AddPair(p, pen.colour);
-    else DrawGroup<Px, K>(pen, p, across);
-}
+// The pixels of one group of a walk on the frame (the second only for a
+// thick line), read before the group before it is written back. No two
+// consecutive groups of one line share a pixel, so the order is free; and
+// a load issued ahead of the store before it never waits on that store,
+// which otherwise it may when rows lie a multiple of 4096 bytes apart (the
+// processor matches a load with earlier stores by its address's low bits).
+template <class Px, LineKind K>
+struct HeldGroup {
+    uint32_t* p;
+    uint32_t first, second;
+    void read(uint32_t* at, ptrdiff_t across) {
+        p = at;
+        first = *at;
+        if constexpr (K == LINE_THICK) second = at[across];
+    }
+    void write(uint32_t colour, ptrdiff_t across) const {
+        *p = Px::Sum(first, colour);
+        if constexpr (K == LINE_THICK) p[across] = Px::Sum(second, colour);
+    }
+};
 
 // The walk of WalkMajorBoth for a line that is not vertical and whose end
 // points both pass GroupsInside: the same positions, with no clipping and
@@ -221,32 +234,38 @@ inline void WalkInsideAxis(const Pen& pen, bool swapped, int32_t as, int32_t bs,
     const ptrdiff_t majorStep = Steep ? pen.pitch : 1;
     const ptrdiff_t minorStep = Steep ? 1 : pen.pitch;
     const ptrdiff_t minorMove = forward ? minorStep : -minorStep;
+    const uint32_t colour = pen.colour;
     uint32_t* p = pen.frame + ptrdiff_t(as) * majorStep + ptrdiff_t(bs) * minorStep;
-    if (K == LINE_PLAIN || !swapped) DrawInsideGroup<Px, K, Steep>(pen, p, minorStep);
-    const int32_t up = 2 * db - 2 * da, flat = 2 * db;
+    HeldGroup<Px, K> held;
+    held.read(p, minorStep);
+    // Thick lines leave out their first position when the walk starts at
+    // the second end point.
+    bool draw = K == LINE_PLAIN || !swapped;
+    const int32_t up = 2 * db - 2 * da, flat = 2 * db, back = 2 * da;
     int32_t d = 2 * db - da;
-    if constexpr (!Steep) {
-        // A shallow line's steps follow its slope, which a branch
-        // predictor guesses badly: masks take them.
-        const int32_t back = 2 * da;
-        for (int32_t k = 0; k < da; ++k) {
+    for (int32_t k = 0; k < da; ++k) {
+        if constexpr (Steep) {
+            p += majorStep;
+            if (d >= 0) {
+                p += minorMove;
+                d += up;
+            } else {
+                d += flat;
+            }
+        } else {
+            // A shallow line's steps follow its slope, which a branch
+            // predictor guesses badly: masks take them.
             const int32_t stepping = ~(d >> 31);  // all ones when d >= 0
             p += majorStep + (minorMove & ptrdiff_t(stepping));
             d += flat - (back & stepping);
-            DrawInsideGroup<Px, K, Steep>(pen, p, minorStep);
         }
-        return;
+        HeldGroup<Px, K> next;
+        next.read(p, minorStep);
+        if (draw) held.write(colour, minorStep);
+        draw = true;
+        held = next;
     }
-    for (int32_t k = 0; k < da; ++k) {
-        p += majorStep;
-        if (d >= 0) {
-            p += minorMove;
-            d += up;
-        } else {
-            d += flat;
-        }
-        DrawInsideGroup<Px, K, Steep>(pen, p, minorStep);
-    }
+    if (draw) held.write(colour, minorStep);
 }
 
 template <class Px, LineKind K>
@@ -265,14 +284,16 @@ inline void WalkInside(const Pen& pen, int32_t x1, int32_t y1, int32_t x2, int32
     }
 }
 
-// One line of a polyline: the short walk when it lies on the frame, the
-// full one otherwise.
+// One line of a polyline: the short walk when it lies on the frame (and
+// rows do not alias: the short walk, with little else to do between a
+// store and the next row's load, waits on the store longer than the full
+// walk does), the full one otherwise.
 template <class Px, LineKind K>
-inline void WalkSegment(Pen& pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t width,
-                        int32_t height) {
+inline void WalkSegment(Pen& pen, bool shortWalk, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                        int32_t width, int32_t height) {
     if (x1 == x2) {
         WalkVertical<Px, K>(pen, x1, y1, y2, width, height);
-    } else if (GroupsInside<K>(x1, y1, width, height) && GroupsInside<K>(x2, y2, width, height)) {
+    } else if (shortWalk && GroupsInside<K>(x1, y1, width, height) && GroupsInside<K>(x2, y2, width, height)) {
         WalkInside<Px, K>(pen, x1, y1, x2, y2);
     } else if (Near(x1) && Near(y1) && Near(x2) && Near(y2)) {
         WalkMajorBoth<Px, K, int32_t>(pen, x1, y1, x2, y2, width, height);
@@ -287,9 +308,10 @@ void WalkPolyline(FrameView frame, const int32_t* points, int32_t count, uint32_
     const int32_t width = frame.width, height = frame.height;
     if (!frame.pixels || !points || width <= 0 || height <= 0) return;
     Pen pen{frame.pixels, frame.pitch, colour, nullptr, 0.0f, 0.0f};
+    const bool shortWalk = !RowsAlias(frame.pitch);
     for (int32_t i = 0; i + 1 < count; ++i) {
         const int32_t* q = points + 2 * i;
-        WalkSegment<Px, K>(pen, q[0], q[1], q[2], q[3], width, height);
+        WalkSegment<Px, K>(pen, shortWalk, q[0], q[1], q[2], q[3], width, height);
     }
 }
 

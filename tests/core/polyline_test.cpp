@@ -105,7 +105,7 @@ TEST(Polyline, RandomPolylinesOnEverySizeAreDrawnAsLineByLine) {
     PathChoice restore;
     std::mt19937 r(31);
     const Frame frames[] = {{1, 1, 1}, {2, 2, 2}, {2, 9, 3}, {9, 2, 9}, {17, 13, 17},
-                            {81, 24, 81}, {275, 116, 276}, {550, 232, 552}};
+                            {81, 24, 81}, {275, 116, 276}, {550, 232, 552}, {1024, 20, 1024}};
     for (const Frame& s : frames) {
         for (int round = 0; round < 12; ++round) {
             // Mostly on or just around the frame, where lines are short and
