@@ -96,6 +96,9 @@ void RegisterLayerPaths() {
         {"bass_spin_triangles",
          [colours](PathsScene& s) { DrawBassSpin(s.ctx, s.state.PeakLevels, colours, 1, s.spin); }},
         {"osc_stars", [colours](PathsScene& s) { DrawOscStars(s.ctx, s.wave.data(), colours, s.stars); }},
+        {"normal_scope", [colours](PathsScene& s) { DrawNormalScope(s.ctx, s.wave.data(), colours); }},
+        {"line_analyzer", [colours](PathsScene& s) { DrawLineAnalyzer(s.ctx, s.state.PeakLevels, colours); }},
+        {"flower_scope", [colours](PathsScene& s) { DrawFlowerScope(s.ctx, s.wave.data(), colours, 1); }},
         {"peak_levels", [](PathsScene& s) { UpdatePeakLevels(s.state, s.spectrum.data(), 1); }},
     };
     for (const PathsSize& size : kPathsSizes) {

@@ -15,6 +15,21 @@ enum { COLUMN_BATCH = 256 };  // columns a layer hands over at once
 void DrawColumnLines(FrameView frame, int32_t firstX, const int32_t* from, const int32_t* to,
                      int32_t count, uint32_t colour);
 
+// The rows [rowFrom, rowTo) some column of lo[0..n), hi[0..n) covers; empty
+// (rowFrom >= rowTo) when none covers a row. Neighbouring columns of a
+// scope or analyzer lie close together, so a few columns' span is short.
+// Static: each instruction set's file keeps its own copy, so no AVX2 copy
+// can stand in for the others at link time.
+static inline void ColumnsSpan(const int32_t* lo, const int32_t* hi, int32_t n, int32_t& rowFrom, int32_t& rowTo) {
+    rowFrom = INT32_MAX;
+    rowTo = INT32_MIN;
+    for (int32_t i = 0; i < n; ++i) {
+        if (lo[i] >= hi[i]) continue;
+        rowFrom = lo[i] < rowFrom ? lo[i] : rowFrom;
+        rowTo = hi[i] > rowTo ? hi[i] : rowTo;
+    }
+}
+
 // The rows [lo[i], hi[i]) of column i from `first` on, every row of the span
 // yMin..yMax-1 being inside the frame; lo[i] >= hi[i] draws nothing.
 void AddColumnBarsScalar(uint32_t* first, ptrdiff_t pitch, const int32_t* lo, const int32_t* hi,

@@ -3,9 +3,37 @@
 #include "effects/column_bars.h"
 #include "effects/pixel_ops.h"
 
-// As the SSE2 version, eight columns at a time.
-void AddColumnBarsAvx2(uint32_t* first, ptrdiff_t pitch, const int32_t* lo, const int32_t* hi,
-                       int32_t count, int32_t yMin, int32_t yMax, uint32_t colour) {
+// Group by group of eight columns, each over the rows it covers.
+static void AddColumnBarsByColumns(uint32_t* first, ptrdiff_t pitch, const int32_t* lo, const int32_t* hi,
+                                   int32_t count, uint32_t colour) {
+    const __m256i c = _mm256_set1_epi32(int(colour));
+    const __m256i keep = _mm256_set1_epi32(0xFFFFFF);
+    const __m256i one = _mm256_set1_epi32(1);
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        int32_t rowFrom, rowTo;
+        ColumnsSpan(lo + i, hi + i, 8, rowFrom, rowTo);
+        const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lo + i));
+        const __m256i h = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hi + i));
+        __m256i yy = _mm256_set1_epi32(rowFrom);
+        uint32_t* row = first + ptrdiff_t(rowFrom) * pitch + i;
+        for (int32_t y = rowFrom; y < rowTo; ++y, row += pitch) {
+            // lo <= y < hi
+            const __m256i in = _mm256_andnot_si256(_mm256_cmpgt_epi32(l, yy), _mm256_cmpgt_epi32(h, yy));
+            __m256i* p = reinterpret_cast<__m256i*>(row);
+            const __m256i px = _mm256_loadu_si256(p);
+            const __m256i sum = _mm256_and_si256(_mm256_adds_epu8(px, c), keep);
+            _mm256_storeu_si256(p, _mm256_blendv_epi8(px, sum, in));
+            yy = _mm256_add_epi32(yy, one);
+        }
+    }
+    _mm256_zeroupper();
+    AddColumnBarsScalar(first + i, pitch, lo + i, hi + i, count - i, 0, 0, colour);
+}
+
+// Row by row over the whole batch.
+static void AddColumnBarsByRows(uint32_t* first, ptrdiff_t pitch, const int32_t* lo, const int32_t* hi,
+                                int32_t count, int32_t yMin, int32_t yMax, uint32_t colour) {
     const __m256i c = _mm256_set1_epi32(int(colour));
     const __m256i keep = _mm256_set1_epi32(0xFFFFFF);
     for (int32_t y = yMin; y < yMax; ++y) {
@@ -26,4 +54,11 @@ void AddColumnBarsAvx2(uint32_t* first, ptrdiff_t pitch, const int32_t* lo, cons
             if (lo[i] <= y && y < hi[i]) row[i] = SaturatingAdd(row[i], colour);
     }
     _mm256_zeroupper();
+}
+
+// As the SSE2 version, eight columns at a time.
+void AddColumnBarsAvx2(uint32_t* first, ptrdiff_t pitch, const int32_t* lo, const int32_t* hi,
+                       int32_t count, int32_t yMin, int32_t yMax, uint32_t colour) {
+    if (RowsAlias(pitch)) AddColumnBarsByRows(first, pitch, lo, hi, count, yMin, yMax, colour);
+    else AddColumnBarsByColumns(first, pitch, lo, hi, count, colour);
 }

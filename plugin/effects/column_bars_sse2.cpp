@@ -3,10 +3,36 @@
 #include "effects/column_bars.h"
 #include "effects/pixel_ops.h"
 
-// Row by row, four columns at a time: a pixel takes the colour where its
-// row lies in its column's bar, and keeps its value elsewhere.
-void AddColumnBarsSse2(uint32_t* first, ptrdiff_t pitch, const int32_t* lo, const int32_t* hi,
-                       int32_t count, int32_t yMin, int32_t yMax, uint32_t colour) {
+// Four columns at a time, row by row over the rows those four cover.
+static void AddColumnBarsByColumns(uint32_t* first, ptrdiff_t pitch, const int32_t* lo, const int32_t* hi,
+                                   int32_t count, uint32_t colour) {
+    const __m128i c = _mm_set1_epi32(int(colour));
+    const __m128i keep = _mm_set1_epi32(0xFFFFFF);
+    const __m128i one = _mm_set1_epi32(1);
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        int32_t rowFrom, rowTo;
+        ColumnsSpan(lo + i, hi + i, 4, rowFrom, rowTo);
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lo + i));
+        const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi + i));
+        __m128i yy = _mm_set1_epi32(rowFrom);
+        uint32_t* row = first + ptrdiff_t(rowFrom) * pitch + i;
+        for (int32_t y = rowFrom; y < rowTo; ++y, row += pitch) {
+            // lo <= y < hi
+            const __m128i in = _mm_andnot_si128(_mm_cmpgt_epi32(l, yy), _mm_cmpgt_epi32(h, yy));
+            __m128i* p = reinterpret_cast<__m128i*>(row);
+            const __m128i px = _mm_loadu_si128(p);
+            const __m128i sum = _mm_and_si128(_mm_adds_epu8(px, c), keep);
+            _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(in, sum), _mm_andnot_si128(in, px)));
+            yy = _mm_add_epi32(yy, one);
+        }
+    }
+    AddColumnBarsScalar(first + i, pitch, lo + i, hi + i, count - i, 0, 0, colour);
+}
+
+// Row by row over the whole batch, four columns at a time.
+static void AddColumnBarsByRows(uint32_t* first, ptrdiff_t pitch, const int32_t* lo, const int32_t* hi,
+                                int32_t count, int32_t yMin, int32_t yMax, uint32_t colour) {
     const __m128i c = _mm_set1_epi32(int(colour));
     const __m128i keep = _mm_set1_epi32(0xFFFFFF);
     for (int32_t y = yMin; y < yMax; ++y) {
@@ -26,4 +52,12 @@ void AddColumnBarsSse2(uint32_t* first, ptrdiff_t pitch, const int32_t* lo, cons
         for (; i < count; ++i)
             if (lo[i] <= y && y < hi[i]) row[i] = SaturatingAdd(row[i], colour);
     }
+}
+
+// A pixel takes the colour where its row lies in its column's bar, and keeps
+// its value elsewhere.
+void AddColumnBarsSse2(uint32_t* first, ptrdiff_t pitch, const int32_t* lo, const int32_t* hi,
+                       int32_t count, int32_t yMin, int32_t yMax, uint32_t colour) {
+    if (RowsAlias(pitch)) AddColumnBarsByRows(first, pitch, lo, hi, count, yMin, yMax, colour);
+    else AddColumnBarsByColumns(first, pitch, lo, hi, count, colour);
 }

@@ -5,6 +5,11 @@
 #include "effects/layers.h"
 #include "effects/primitives.h"
 
+namespace {
+// The most points a flower has, at complexity 1.
+enum { FLOWER_POINTS = AUDIO_BLOCK_LENGTH / 4 };
+}
+
 void DrawFlowerScope(const LayerContext& ctx, const int8_t* waveform, const int32_t colours[2],
                      int32_t flowComplex) {
     if (!ctx.frame.pixels || !waveform || ctx.frame.width <= 0 || ctx.frame.height <= 0) return;
@@ -16,21 +21,27 @@ void DrawFlowerScope(const LayerContext& ctx, const int8_t* waveform, const int3
     const double step = 6.283185307178 / (pointCount - 1);
     const int32_t w = ctx.frame.width, h = ctx.frame.height;
     const int32_t radius = std::min(w / 4, h / 2);
+    // Both channels turn through the same angles: their sines and cosines
+    // are worked out once.
+    double cosines[FLOWER_POINTS], sines[FLOWER_POINTS];
+    double theta = step;
+    for (int k = 1; k < n; ++k) {
+        cosines[k] = std::cos(theta);
+        sines[k] = std::sin(theta);
+        theta += step;
+    }
+    int32_t points[2 * FLOWER_POINTS];
     for (int ch = 0; ch < 2; ++ch) {
         const uint32_t colour = ToPixel(colours[ch], ctx.colorShift);
         const int8_t* samples = waveform + ch * AUDIO_BLOCK_LENGTH;
         const int64_t cx = ch == 0 ? int64_t(w / 2) - radius : int64_t(w / 2) + radius;
-        int32_t px = Coord(cx + TruncCoord(double(samples[0]) * radius / 90));
-        int32_t py = h / 2;
-        double theta = step;
+        points[0] = Coord(cx + TruncCoord(double(samples[0]) * radius / 90));
+        points[1] = h / 2;
         for (int k = 1; k < n; ++k) {
             const double r = double(samples[k]) * radius / 90;
-            const int32_t x = Coord(cx + TruncCoord(r * std::cos(theta)));
-            const int32_t y = Coord(TruncCoord(h / 2 + r * std::sin(theta)));
-            DrawThickLine(ctx.frame, px, py, x, y, colour);
-            px = x;
-            py = y;
-            theta += step;
+            points[2 * k] = Coord(cx + TruncCoord(r * cosines[k]));
+            points[2 * k + 1] = Coord(TruncCoord(h / 2 + r * sines[k]));
         }
+        DrawThickPolyline(ctx.frame, points, n, colour);
     }
 }

@@ -56,7 +56,9 @@ float AdvanceGradient(float t, float step, uint64_t count) {
             --count;
             continue;
         }
-        const uint64_t n = runs < double(count) ? uint64_t(runs) : count;
+        // runs stays below 2^23 (a binade holds 2^23 steps of one ulp), so
+        // it converts through 32 bits, with no x87 call in 32-bit code.
+        const uint64_t n = runs < double(count) ? uint64_t(int32_t(runs)) : count;
         // Exact: t + n * increment is a grid point of the same binade.
         t = static_cast<float>(double(t) + double(n) * increment);
         count -= n;

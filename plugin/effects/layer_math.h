@@ -29,3 +29,11 @@ inline int32_t TruncIndex(double v, int32_t last) {
 
 // A waveform byte read as the offset sample, 0..255.
 inline int32_t OffsetSample(int8_t v) { return int32_t(v) + 128; }
+
+enum { OFFSET_SAMPLE_VALUES = 256 };
+
+// TruncCoord(v * scale) for every offset sample v, worked out once per call
+// of a scope rather than once per sample and channel.
+inline void ScaledSamples(float scale, int32_t rows[OFFSET_SAMPLE_VALUES]) {
+    for (int32_t v = 0; v < OFFSET_SAMPLE_VALUES; ++v) rows[v] = int32_t(TruncCoord(double(v) * scale));
+}

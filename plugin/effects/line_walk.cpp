@@ -11,6 +11,7 @@ namespace {
 
 struct ScalarPixels {
     static void Add(uint32_t* p, uint32_t colour) { *p = SaturatingAdd(*p, colour); }
+    static uint32_t Sum(uint32_t pixel, uint32_t colour) { return SaturatingAdd(pixel, colour); }
     static void Run(uint32_t* p, ptrdiff_t n, ptrdiff_t stride, uint32_t colour) {
         AddRunScalar(p, n, stride, colour);
     }
@@ -37,4 +38,12 @@ void DrawThickLine(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t 
 void DrawGradientLine(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                       uint32_t colour, const uint8_t* intensityTable) {
     ActiveLines().gradientLine(frame, x1, y1, x2, y2, colour, intensityTable);
+}
+
+void DrawPolyline(FrameView frame, const int32_t* points, int32_t count, uint32_t colour) {
+    ActiveLines().polyline(frame, points, count, colour);
+}
+
+void DrawThickPolyline(FrameView frame, const int32_t* points, int32_t count, uint32_t colour) {
+    ActiveLines().thickPolyline(frame, points, count, colour);
 }

@@ -195,6 +195,126 @@ void Walk(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint3
         WalkMajorBoth<Px, K, int64_t>(pen, x1, y1, x2, y2, width, height);
 }
 
+// Whether every group of a line ending at (x, y) lies on the frame, for an
+// end point of a line whose other end passes this test too.
+template <LineKind K>
+inline bool GroupsInside(int32_t x, int32_t y, int32_t width, int32_t height) {
+    constexpr int32_t lo = -Reach<K>::before, hi = Reach<K>::after;
+    return x >= lo && x < width - hi && y >= lo && y < height - hi;
+}
+
+// The pixels of one group of a walk on the frame (the second only for a
+// thick line), read before the group before it is written back. No two
+// consecutive groups of one line share a pixel, so the order is free; and
+// a load issued ahead of the store before it never waits on that store,
+// which otherwise it may when rows lie a multiple of 4096 bytes apart (the
+// processor matches a load with earlier stores by its address's low bits).
+template <class Px, LineKind K>
+struct HeldGroup {
+    uint32_t* p;
+    uint32_t first, second;
+    void read(uint32_t* at, ptrdiff_t across) {
+        p = at;
+        first = *at;
+        if constexpr (K == LINE_THICK) second = at[across];
+    }
+    void write(uint32_t colour, ptrdiff_t across) const {
+        *p = Px::Sum(first, colour);
+        if constexpr (K == LINE_THICK) p[across] = Px::Sum(second, colour);
+    }
+};
+
+// The walk of WalkMajorBoth for a line that is not vertical and whose end
+// points both pass GroupsInside: the same positions, with no clipping and
+// nothing but the error term to decide a step. (as, bs) is the end the walk
+// starts from, da and db the major and minor distance.
+template <class Px, LineKind K, bool Steep>
+inline void WalkInsideAxis(const Pen& pen, bool swapped, int32_t as, int32_t bs, int32_t da, int32_t db,
+                           bool forward) {
+    const ptrdiff_t majorStep = Steep ? pen.pitch : 1;
+    const ptrdiff_t minorStep = Steep ? 1 : pen.pitch;
+    const ptrdiff_t minorMove = forward ? minorStep : -minorStep;
+    const uint32_t colour = pen.colour;
+    uint32_t* p = pen.frame + ptrdiff_t(as) * majorStep + ptrdiff_t(bs) * minorStep;
+    HeldGroup<Px, K> held;
+    held.read(p, minorStep);
+    // Thick lines leave out their first position when the walk starts at
+    // the second end point.
+    bool draw = K == LINE_PLAIN || !swapped;
+    const int32_t up = 2 * db - 2 * da, flat = 2 * db, back = 2 * da;
+    int32_t d = 2 * db - da;
+    for (int32_t k = 0; k < da; ++k) {
+        if constexpr (Steep) {
+            p += majorStep;
+            if (d >= 0) {
+                p += minorMove;
+                d += up;
+            } else {
+                d += flat;
+            }
+        } else {
+            // A shallow line's steps follow its slope, which a branch
+            // predictor guesses badly: masks take them.
+            const int32_t stepping = ~(d >> 31);  // all ones when d >= 0
+            p += majorStep + (minorMove & ptrdiff_t(stepping));
+            d += flat - (back & stepping);
+        }
+        HeldGroup<Px, K> next;
+        next.read(p, minorStep);
+        if (draw) held.write(colour, minorStep);
+        draw = true;
+        held = next;
+    }
+    if (draw) held.write(colour, minorStep);
+}
+
+template <class Px, LineKind K>
+inline void WalkInside(const Pen& pen, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    static_assert(K != LINE_GRADIENT, "a gradient line keeps its table position in the full walk");
+    const int32_t adx = x2 > x1 ? x2 - x1 : x1 - x2;
+    const int32_t ady = y2 > y1 ? y2 - y1 : y1 - y2;
+    if (adx < ady) {
+        const bool swapped = y2 < y1;
+        const int32_t xs = swapped ? x2 : x1, xe = swapped ? x1 : x2;
+        WalkInsideAxis<Px, K, true>(pen, swapped, swapped ? y2 : y1, xs, ady, adx, xe > xs);
+    } else {
+        const bool swapped = x2 < x1;
+        const int32_t ys = swapped ? y2 : y1, ye = swapped ? y1 : y2;
+        WalkInsideAxis<Px, K, false>(pen, swapped, swapped ? x2 : x1, ys, adx, ady, ye > ys);
+    }
+}
+
+// One line of a polyline: the short walk when it lies on the frame (and
+// rows do not alias: the short walk, with little else to do between a
+// store and the next row's load, waits on the store longer than the full
+// walk does), the full one otherwise.
+template <class Px, LineKind K>
+inline void WalkSegment(Pen& pen, bool shortWalk, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                        int32_t width, int32_t height) {
+    if (x1 == x2) {
+        WalkVertical<Px, K>(pen, x1, y1, y2, width, height);
+    } else if (shortWalk && GroupsInside<K>(x1, y1, width, height) && GroupsInside<K>(x2, y2, width, height)) {
+        WalkInside<Px, K>(pen, x1, y1, x2, y2);
+    } else if (Near(x1) && Near(y1) && Near(x2) && Near(y2)) {
+        WalkMajorBoth<Px, K, int32_t>(pen, x1, y1, x2, y2, width, height);
+    } else {
+        WalkMajorBoth<Px, K, int64_t>(pen, x1, y1, x2, y2, width, height);
+    }
+}
+
+// Lines from each point to the next; points holds count (x, y) pairs.
+template <class Px, LineKind K>
+void WalkPolyline(FrameView frame, const int32_t* points, int32_t count, uint32_t colour) {
+    const int32_t width = frame.width, height = frame.height;
+    if (!frame.pixels || !points || width <= 0 || height <= 0) return;
+    Pen pen{frame.pixels, frame.pitch, colour, nullptr, 0.0f, 0.0f};
+    const bool shortWalk = !RowsAlias(frame.pitch);
+    for (int32_t i = 0; i + 1 < count; ++i) {
+        const int32_t* q = points + 2 * i;
+        WalkSegment<Px, K>(pen, shortWalk, q[0], q[1], q[2], q[3], width, height);
+    }
+}
+
 template <class Px, LineKind K>
 void WalkUntabled(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t colour) {
     Walk<Px, K>(frame, x1, y1, x2, y2, colour, nullptr);
@@ -209,7 +329,8 @@ void WalkGradient(FrameView frame, int32_t x1, int32_t y1, int32_t x2, int32_t y
 // The three lines of one path.
 template <class Px>
 constexpr LinePath MakeLinePath() {
-    return LinePath{WalkUntabled<Px, LINE_PLAIN>, WalkUntabled<Px, LINE_THICK>, WalkGradient<Px>};
+    return LinePath{WalkUntabled<Px, LINE_PLAIN>, WalkUntabled<Px, LINE_THICK>, WalkGradient<Px>,
+                    WalkPolyline<Px, LINE_PLAIN>, WalkPolyline<Px, LINE_THICK>};
 }
 
 }  // namespace line_walk

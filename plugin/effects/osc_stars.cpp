@@ -5,6 +5,10 @@
 #include "effects/layers.h"
 #include "effects/primitives.h"
 
+namespace {
+enum { SPOKE_POINTS = 32 };
+}
+
 void DrawOscStars(const LayerContext& ctx, const int8_t* waveform, const int32_t colours[2],
                   StarsState& state) {
     if (!waveform) return;
@@ -18,19 +22,24 @@ void DrawOscStars(const LayerContext& ctx, const int8_t* waveform, const int32_t
         for (int spoke = 0; spoke < 5; ++spoke) {
             const double a = state.angle[ch] + spoke * 1.256636;
             const double sa = std::sin(a), ca = std::cos(a);
-            int32_t prevX = cx, prevY = cy;
+            // Each line runs from a point back to the one before it, the
+            // first back to the centre. Stored from the last point to the
+            // centre, the polyline draws those same lines (in the other
+            // order, which saturating adds do not see).
+            int32_t points[2 * (SPOKE_POINTS + 1)];
+            points[2 * SPOKE_POINTS] = cx;
+            points[2 * SPOKE_POINTS + 1] = cy;
             double along = 0.0, alongY = 0.0, scale = 1.0 / 1024;
-            for (int j = 0; j < 32; ++j) {
-                const double m = double(samples[32 * spoke + j]) * scale * radius;
-                const int32_t x = Coord(int64_t(cx) + TruncCoord(along) - TruncCoord(m * sa));
-                const int32_t y = Coord(int64_t(cy) + TruncCoord(m * ca) + TruncCoord(alongY));
-                DrawThickLine(ctx.frame, x, y, prevX, prevY, colour);
-                prevX = x;
-                prevY = y;
+            for (int j = 0; j < SPOKE_POINTS; ++j) {
+                const double m = double(samples[SPOKE_POINTS * spoke + j]) * scale * radius;
+                int32_t* point = points + 2 * (SPOKE_POINTS - 1 - j);
+                point[0] = Coord(int64_t(cx) + TruncCoord(along) - TruncCoord(m * sa));
+                point[1] = Coord(int64_t(cy) + TruncCoord(m * ca) + TruncCoord(alongY));
                 along += radius / 32.0 * ca;
                 alongY += radius / 32.0 * sa;
                 scale += 0.000213623046875;
             }
+            DrawThickPolyline(ctx.frame, points, SPOKE_POINTS + 1, colour);
         }
     }
     for (int ch = 0; ch < 2; ++ch) {

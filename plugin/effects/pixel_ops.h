@@ -1,6 +1,7 @@
 // The per-pixel colour arithmetic, inline so the primitives' inner loops
 // need no call per pixel.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // Adds the three channels of colour to those of pixel, each stopping at
@@ -14,6 +15,14 @@ inline uint32_t SaturatingAdd(uint32_t pixel, uint32_t colour) {
     const uint32_t overflow = ((a & b) | (t & top)) & 0x808080;
     return ((t ^ top) | ((overflow >> 7) * 0xFF)) & 0xFFFFFF;
 }
+
+// Whether rows lie a multiple of 4096 bytes apart (1024x768, say). There a
+// pixel loaded from one row shares its address's low bits with the pixels
+// just stored in the rows above, and the processor holds the load until
+// those stores are known not to overlap it: walks that go down a column
+// run at a fraction of their speed, and walks along rows do not suffer.
+// Static: the instruction sets' files each keep a copy of their own.
+static inline bool RowsAlias(ptrdiff_t pitch) { return pitch % 1024 == 0; }
 
 // Each channel times v / 256, truncated; v is kept within 0..255.
 inline uint32_t ScaledColour(uint32_t colour, int v) {

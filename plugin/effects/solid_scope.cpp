@@ -6,6 +6,8 @@
 void DrawSolidScope(const LayerContext& ctx, const int8_t* waveform, const int32_t colours[2]) {
     if (!ctx.frame.pixels || !waveform || ctx.frame.width <= 0 || ctx.frame.height <= 0) return;
     int32_t from[COLUMN_BATCH], to[COLUMN_BATCH];
+    int32_t rows[OFFSET_SAMPLE_VALUES];
+    ScaledSamples(ctx.heightScale, rows);
     for (int ch = 0; ch < 2; ++ch) {
         const uint32_t colour = ToPixel(colours[ch], ctx.colorShift);
         const int8_t* samples = waveform + ch * AUDIO_BLOCK_LENGTH;
@@ -17,7 +19,7 @@ void DrawSolidScope(const LayerContext& ctx, const int8_t* waveform, const int32
             for (int32_t i = 0; i < n; ++i) {
                 const int32_t j = TruncIndex(double(x0 + i) * ctx.samplesPerColumn, 287);
                 from[i] = base;
-                to[i] = Coord(half + TruncCoord(double(OffsetSample(samples[j])) * ctx.heightScale));
+                to[i] = Coord(half + rows[OffsetSample(samples[j])]);
             }
             DrawColumnLines(ctx.frame, x0, from, to, n, colour);
         }

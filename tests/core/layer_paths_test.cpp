@@ -117,7 +117,9 @@ TEST(ColumnLines, EveryPathDrawsWhatDrawLineDrawsColumnByColumn) {
     PathChoice restore;
     std::mt19937 r(25);
     struct Size { int32_t w, h, pitch; };
-    for (const Size s : {Size{1, 1, 1}, Size{3, 2, 5}, Size{9, 30, 9}, Size{275, 116, 276}, Size{700, 40, 703}}) {
+    // Rows 4096 bytes apart take a walk of their own.
+    for (const Size s : {Size{1, 1, 1}, Size{3, 2, 5}, Size{9, 30, 9}, Size{275, 116, 276}, Size{700, 40, 703},
+                         Size{1000, 30, 1024}}) {
         for (int round = 0; round < 10; ++round) {
             const int32_t count = int32_t(r() % uint32_t(s.w + 20)) + (round == 0 ? 2 * COLUMN_BATCH : 0);
             const int32_t firstX = int32_t(r() % 21) - 10;
