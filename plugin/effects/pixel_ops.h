@@ -8,7 +8,7 @@
 // 255; the top byte of the result is 0. Works on all three bytes at once:
 // t sums the low seven bits of each byte without carrying between bytes,
 // and a byte overflows when both top bits are set or one is and t carried.
-inline uint32_t SaturatingAdd(uint32_t pixel, uint32_t colour) {
+static inline uint32_t SaturatingAdd(uint32_t pixel, uint32_t colour) {
     const uint32_t a = pixel & 0xFFFFFF, b = colour & 0xFFFFFF;
     const uint32_t t = (a & 0x7F7F7F) + (b & 0x7F7F7F);
     const uint32_t top = (a ^ b) & 0x808080;
@@ -25,7 +25,7 @@ inline uint32_t SaturatingAdd(uint32_t pixel, uint32_t colour) {
 static inline bool RowsAlias(ptrdiff_t pitch) { return pitch % 1024 == 0; }
 
 // Each channel times v / 256, truncated; v is kept within 0..255.
-inline uint32_t ScaledColour(uint32_t colour, int v) {
+static inline uint32_t ScaledColour(uint32_t colour, int v) {
     if (v < 0) v = 0;
     if (v > 255) v = 255;
     const uint32_t u = static_cast<uint32_t>(v);

@@ -29,7 +29,7 @@ enum {
 // median(S - 8s, 8a + 7, S + 8s) >> 3 is FadeTable[S >> 3] whenever the
 // table follows its rule. Weight 4 (the top and bottom rows) uses 4s,
 // 4a + 3 and >> 2.
-inline int32_t FoldedFade(int32_t sum, int32_t shift, int32_t step, int32_t background) {
+static inline int32_t FoldedFade(int32_t sum, int32_t shift, int32_t step, int32_t background) {
     const int32_t s = (step > 255 ? 255 : step) << shift;
     const int32_t top = (background << shift) + (1 << shift) - 1;
     const int32_t high = sum + s < top ? sum + s : top;

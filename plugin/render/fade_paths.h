@@ -15,7 +15,7 @@ struct FadeWords {
 };
 
 // A black background lets the fade be one saturating subtraction.
-inline bool FadesToBlack(FadeWords fade) { return (fade.background & 0x00FFFFFFu) == 0; }
+static inline bool FadesToBlack(FadeWords fade) { return (fade.background & 0x00FFFFFFu) == 0; }
 
 // False when the FadeTable is not the one built from its rule: then only the
 // table tells how to fade.

@@ -8,6 +8,9 @@
 
 #include "render/fade_step_sse2.h"
 
+// Internal to each file that includes it: the same code compiled for
+// another instruction set must never be linked in its place.
+namespace {
 struct FadeToColourAvx2 {
     __m256i step, background;
     __m256i operator()(__m256i v) const {
@@ -53,3 +56,5 @@ static inline void FadeSpanAvx2(const Fade& fade, const uint32_t* source, uint32
     }
     if (i < count) StoreAvx2(dest + count - 8, fade(last));
 }
+
+}  // namespace

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// Internal to each file that includes it: the same code compiled for
+// another instruction set must never be linked in its place.
+namespace {
 // Toward any background: max(min(j + step, background), j - step).
 struct FadeToColourSse2 {
     __m128i step, background;
@@ -53,3 +56,5 @@ static inline void FadeSpanSse2(const Fade& fade, const uint32_t* source, uint32
     }
     if (i < count) StoreSse2(dest + count - 4, fade(last));
 }
+
+}  // namespace

@@ -10,16 +10,16 @@ enum { FeedbackStep = 3900 };
 // True when a frame of this size can be worked on: at least one pixel, and
 // rows no shorter than the width. Every stage checks it and leaves anything
 // else alone.
-inline bool FrameHasPixels(int32_t width, int32_t height, int32_t pitch) {
+static inline bool FrameHasPixels(int32_t width, int32_t height, int32_t pitch) {
     return width > 0 && height > 0 && pitch >= width;
 }
 
-inline bool FrameHasPixels(FrameView frame) {
+static inline bool FrameHasPixels(FrameView frame) {
     return frame.pixels && FrameHasPixels(frame.width, frame.height, frame.pitch);
 }
 
 // The frame of the state's FrameWidth x FrameHeight at these pixels.
-inline FrameView StateFrame(const RenderState& state, uint32_t* pixels, int32_t pitch) {
+static inline FrameView StateFrame(const RenderState& state, uint32_t* pixels, int32_t pitch) {
     return FrameView{pixels, pitch, state.FrameWidth, state.FrameHeight};
 }
 

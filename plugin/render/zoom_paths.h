@@ -11,8 +11,8 @@
 // overlap.
 // The fade words with byte 3 cleared (step 255, background 0), so the
 // destination's byte 3 can be put in by an or.
-inline uint32_t ZoomStepWord(FadeWords fade) { return fade.step | 0xFF000000u; }
-inline uint32_t ZoomBackgroundWord(FadeWords fade) { return fade.background & 0x00FFFFFFu; }
+static inline uint32_t ZoomStepWord(FadeWords fade) { return fade.step | 0xFF000000u; }
+static inline uint32_t ZoomBackgroundWord(FadeWords fade) { return fade.background & 0x00FFFFFFu; }
 
 typedef void (*ZoomRowFunction)(const ZoomPlan& plan, FadeWords fade, const uint32_t* source,
                                 uint32_t* dest);

@@ -6,6 +6,9 @@
 
 #include "render/fade_step_sse2.h"
 
+// Internal to each file that includes it: the same code compiled for
+// another instruction set must never be linked in its place.
+namespace {
 // The zoomed pixel: the source faded with byte 3 cleared (the fade words
 // give step 255 and background 0 there), or'ed with the byte 3 the
 // destination has.
@@ -60,3 +63,5 @@ static inline void ZoomRunSse2(const Fade& fade, const uint32_t* source,
         dest[i] = faded | (dest[i] & 0xFF000000u);
     }
 }
+
+}  // namespace
