@@ -1,9 +1,10 @@
 // What a render call of the real DLL costs a host, next to what showing a
-// frame of the same size costs on its own (GetDC, BitBlt, ReleaseDC of a
-// DIB section): median microseconds per call. Docked sizes on any display;
-// with --full-screen, 800x600 through DirectDraw (run it inside a Wine
-// virtual desktop). Reports, never fails.
+// frame of the same size costs on its own: GetDC, BitBlt, ReleaseDC of a
+// DIB section docked; in full screen (--full-screen, 800x600, run it inside
+// a Wine virtual desktop) the DirectDraw lock, copy, unlock and flip.
+// Median microseconds per call. Reports, never fails.
 #include <windows.h>
+#include <ddraw.h>
 
 #include <algorithm>
 #include <cmath>
@@ -109,6 +110,52 @@ double PlainPresentMicros(const BenchCase& c) {
     return Median(times);
 }
 
+// The full-screen floor: exclusive mode, a flipping chain, and per frame
+// what the plug-in's surface does with it.
+double PlainFlipMicros(const BenchCase& c) {
+    TestWindow window("PelmBenchFlip", 0, 0, c.width, c.height);
+    IDirectDraw* dd = nullptr;
+    if (DirectDrawCreate(nullptr, &dd, nullptr) != DD_OK) return -1;
+    IDirectDrawSurface* primary = nullptr;
+    IDirectDrawSurface* back = nullptr;
+    std::vector<double> times;
+    std::vector<uint32_t> frame(size_t(c.width) * c.height, 0x00336699u);
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof desc;
+    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    desc.dwBackBufferCount = 1;
+    DDSCAPS caps{};
+    caps.dwCaps = DDSCAPS_BACKBUFFER;
+    if (dd->SetCooperativeLevel(window.hwnd(), DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE) == DD_OK &&
+        dd->SetDisplayMode(c.width, c.height, 32) == DD_OK &&
+        dd->CreateSurface(&desc, &primary, nullptr) == DD_OK &&
+        primary->GetAttachedSurface(&caps, &back) == DD_OK) {
+        for (int i = 0; i < WARM_UP + CALLS; ++i) {
+            frame[size_t(i) % frame.size()] = uint32_t(i);
+            const double start = NowMicros();
+            DDSURFACEDESC locked{};
+            locked.dwSize = sizeof locked;
+            if (back->Lock(nullptr, &locked, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr) == DD_OK) {
+                for (int y = 0; y < c.height; ++y)
+                    std::memcpy(static_cast<uint8_t*>(locked.lpSurface) + y * locked.lPitch,
+                                &frame[size_t(y) * c.width], size_t(c.width) * 4);
+                back->Unlock(nullptr);
+                primary->Flip(nullptr, DDFLIP_WAIT);
+            }
+            const double took = NowMicros() - start;
+            if (i >= WARM_UP) times.push_back(took);
+            DrainMessages();
+        }
+    }
+    if (back) back->Release();
+    if (primary) primary->Release();
+    dd->RestoreDisplayMode();
+    dd->SetCooperativeLevel(window.hwnd(), DDSCL_NORMAL);
+    dd->Release();
+    return times.empty() ? -1 : Median(times);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,7 +175,7 @@ int main(int argc, char** argv) {
     std::fprintf(out, "%-9s %14s %14s %7s\n", "size", "VisRender us", "present us", "ratio");
     for (const BenchCase& c : cases) {
         const double render = VisRenderMicros(c);
-        const double present = PlainPresentMicros(c);
+        const double present = fullScreen ? PlainFlipMicros(c) : PlainPresentMicros(c);
         std::fprintf(out, "%-9s %14.1f %14.1f %6.1fx%s\n", c.name, render, present,
                      render / present, boxes.boxes().empty() ? "" : "  (a box came up)");
         std::fflush(out);
