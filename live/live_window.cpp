@@ -30,6 +30,7 @@ bool OpenLiveWindow(LiveWindow& w, const LiveOptions& o, std::string& error) {
     // pixels (shared memory on X11): no texture, no second copy, no
     // conversion. OpenGL without a graphics card (Xvfb, virtual machines,
     // remote desktops) would cost many times the render pass.
+    // SDL_FRAMEBUFFER_ACCELERATION=opengl in the environment still picks it.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
