@@ -51,6 +51,13 @@ void CloseLiveWindow(LiveWindow& w) {
 }
 
 void LiveWindowSize(const LiveWindow& w, int& width, int& height) {
+    // The pixels drawn in, which a scaled desktop may make differ from
+    // the window's size.
+    if (const SDL_Surface* surface = SDL_GetWindowSurface(w.window)) {
+        width = surface->w;
+        height = surface->h;
+        return;
+    }
     SDL_GetWindowSizeInPixels(w.window, &width, &height);
 }
 

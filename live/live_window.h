@@ -22,7 +22,7 @@ struct LiveWindow {
 bool OpenLiveWindow(LiveWindow& w, const LiveOptions& options, std::string& error);
 void CloseLiveWindow(LiveWindow& w);
 
-// The window's drawable size in screen pixels.
+// The size of the window's pixels the frame goes into.
 void LiveWindowSize(const LiveWindow& w, int& width, int& height);
 
 // The display's refresh rate, 60 when it does not say.
