@@ -31,7 +31,11 @@ bool OpenLiveWindow(LiveWindow& w, const LiveOptions& o, std::string& error) {
     // conversion. OpenGL without a graphics card (Xvfb, virtual machines,
     // remote desktops) would cost many times the render pass.
     // SDL_FRAMEBUFFER_ACCELERATION=opengl in the environment still picks it.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Wayland has no such pixels in SDL: there it draws them through a
+    // texture of its own.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     w.window = SDL_CreateWindow("pelm-live", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
