@@ -49,6 +49,16 @@ bool WriteScreenshot(const LiveSession& s, std::string& error) {
     return WriteFileBytes(s.options.screenshotPath, png.png, error);
 }
 
+// Paced by the clock; a late frame moves the schedule instead of hurrying
+// the next ones. Returns the next frame's time.
+int64_t SleepToNextFrame(int64_t due, int64_t frameMicros) {
+    due += frameMicros;
+    const int64_t now = MonotonicMicros();
+    if (due < now - frameMicros) due = now;
+    if (due > now) std::this_thread::sleep_for(std::chrono::microseconds(due - now));
+    return due;
+}
+
 }  // namespace
 
 int RunLive(const LiveOptions& o, const char* programPath) {
@@ -116,6 +126,12 @@ int RunLive(const LiveOptions& o, const char* programPath) {
 
         if (!audio->Window(samples.data(), ANALYSIS_SPAN, ANALYSIS_LEAD)) break;
         const int64_t runningMs = (MonotonicMicros() - started) / 1000;
+        if (!LiveWindowSeen(window)) {
+            // Nothing to draw for: keep the clock, skip the work.
+            if (o.lengthMs >= 0 && runningMs >= o.lengthMs) break;
+            due = SleepToNextFrame(due, frameMicros);
+            continue;
+        }
         RenderMoment(s.renderer, samples.data(), int32_t(std::min<int64_t>(runningMs, INT32_MAX)));
         if (!ShowLiveFrame(window, RendererView(s.renderer),
                            FramePlacement(o, size, windowWidth, windowHeight), s.help, error)) {
@@ -135,12 +151,7 @@ int RunLive(const LiveOptions& o, const char* programPath) {
         }
         if (o.lengthMs >= 0 && runningMs >= o.lengthMs) break;
 
-        // Paced by the clock; a late frame moves the schedule instead of
-        // hurrying the next ones.
-        due += frameMicros;
-        const int64_t now = MonotonicMicros();
-        if (due < now - frameMicros) due = now;
-        if (due > now) std::this_thread::sleep_for(std::chrono::microseconds(due - now));
+        due = SleepToNextFrame(due, frameMicros);
     }
     const std::string failure = audio->Failure();
     if (!failure.empty()) {

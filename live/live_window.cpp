@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "frame_placing.h"
 #include "help_overlay.h"
 #include "x11_full_screen.h"
 
@@ -25,19 +26,21 @@ bool OpenLiveWindow(LiveWindow& w, const LiveOptions& o, std::string& error) {
         error = std::string("no display (") + SDL_GetError() + ")" + advice;
         return false;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest-neighbour
-    // The frame is made on the CPU; copying it to the window there costs a
-    // few percent of a core, where OpenGL without a graphics card (Xvfb,
-    // virtual machines, remote desktops) costs many times the render pass.
-    // SDL_RENDER_DRIVER=opengl in the environment still picks the GPU.
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The frame is made on the CPU and goes straight into the window's own
+    // pixels (shared memory on X11): no texture, no second copy, no
+    // conversion. OpenGL without a graphics card (Xvfb, virtual machines,
+    // remote desktops) would cost many times the render pass.
+    // SDL_FRAMEBUFFER_ACCELERATION=opengl in the environment still picks it.
+    // Wayland has no such pixels in SDL: there it draws them through a
+    // texture of its own.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     w.window = SDL_CreateWindow("pelm-live", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 o.windowWidth, o.windowHeight, flags);
-    if (w.window) w.renderer = SDL_CreateRenderer(w.window, -1, 0);
-    if (!w.renderer) {
+    if (!w.window || !SDL_GetWindowSurface(w.window)) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         CloseLiveWindow(w);
         return false;
@@ -46,16 +49,20 @@ bool OpenLiveWindow(LiveWindow& w, const LiveOptions& o, std::string& error) {
 }
 
 void CloseLiveWindow(LiveWindow& w) {
-    if (w.texture) SDL_DestroyTexture(w.texture);
-    if (w.renderer) SDL_DestroyRenderer(w.renderer);
     if (w.window) SDL_DestroyWindow(w.window);
     w = LiveWindow();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void LiveWindowSize(const LiveWindow& w, int& width, int& height) {
-    if (SDL_GetRendererOutputSize(w.renderer, &width, &height) != 0)
-        SDL_GetWindowSize(w.window, &width, &height);
+    // The pixels drawn in, which a scaled desktop may make differ from
+    // the window's size.
+    if (const SDL_Surface* surface = SDL_GetWindowSurface(w.window)) {
+        width = surface->w;
+        height = surface->h;
+        return;
+    }
+    SDL_GetWindowSizeInPixels(w.window, &width, &height);
 }
 
 int LiveRefreshRate(const LiveWindow& w) {
@@ -64,6 +71,10 @@ int LiveRefreshRate(const LiveWindow& w) {
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
         return mode.refresh_rate;
     return 60;
+}
+
+bool LiveWindowSeen(const LiveWindow& w) {
+    return !(SDL_GetWindowFlags(w.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
 }
 
 void ToggleLiveFullScreen(LiveWindow& w) {
@@ -82,35 +93,46 @@ void ToggleLiveFullScreen(LiveWindow& w) {
 
 bool ShowLiveFrame(LiveWindow& w, const FrameView& frame, const ScreenRect& where, bool help,
                    std::string& error) {
-    if (!w.texture || w.textureWidth != frame.width || w.textureHeight != frame.height) {
-        if (w.texture) SDL_DestroyTexture(w.texture);
-        w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height);
-        if (!w.texture) {
-            error = std::string("cannot make a texture: ") + SDL_GetError();
-            return false;
-        }
-        w.textureWidth = frame.width;
-        w.textureHeight = frame.height;
-    }
-    void* pixels = nullptr;
-    int pitchBytes = 0;
-    if (SDL_LockTexture(w.texture, nullptr, &pixels, &pitchBytes) != 0) {
-        error = std::string("cannot lock the texture: ") + SDL_GetError();
+    // Remade by SDL when the window's size changed.
+    SDL_Surface* surface = SDL_GetWindowSurface(w.window);
+    if (!surface) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
         return false;
     }
-    // The frame's words are 0x00RRGGBB, the texture's ARGB8888 the same.
-    for (int y = 0; y < frame.height; ++y)
-        std::memcpy(static_cast<char*>(pixels) + size_t(y) * pitchBytes,
-                    frame.pixels + size_t(y) * frame.pitch, size_t(frame.width) * 4);
-    if (help)
-        DrawHelpOverlay(FrameView{static_cast<uint32_t*>(pixels), pitchBytes / 4, frame.width,
-                                  frame.height});
-    SDL_UnlockTexture(w.texture);
-    SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(w.renderer);
-    const SDL_Rect dst = {where.x, where.y, where.width, where.height};
-    SDL_RenderCopy(w.renderer, w.texture, nullptr, &dst);
-    SDL_RenderPresent(w.renderer);
+    FrameView shown = frame;
+    if (help) {
+        // The key list goes over a copy, at the frame's own scale.
+        const size_t words = size_t(frame.width) * frame.height;
+        if (w.helpFrame.size() != words) w.helpFrame.assign(words, 0);
+        for (int y = 0; y < frame.height; ++y)
+            std::memcpy(&w.helpFrame[size_t(y) * frame.width],
+                        frame.pixels + size_t(y) * frame.pitch, size_t(frame.width) * 4);
+        shown = FrameView{w.helpFrame.data(), frame.width, frame.width, frame.height};
+        DrawHelpOverlay(shown);
+    }
+    const Uint32 format = surface->format->format;
+    // Words of 0x00RRGGBB, the frame's own; any other kind of display gets
+    // a converted copy.
+    const bool same = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return false;
+    }
+    if (same) {
+        PlaceFrame(shown, where,
+                   FrameView{static_cast<uint32_t*>(surface->pixels), surface->pitch / 4,
+                             surface->w, surface->h});
+    } else {
+        const size_t words = size_t(surface->w) * surface->h;
+        if (w.converted.size() != words) w.converted.assign(words, 0);
+        PlaceFrame(shown, where, FrameView{w.converted.data(), surface->w, surface->w, surface->h});
+        SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGB888, w.converted.data(),
+                          surface->w * 4, format, surface->pixels, surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (SDL_UpdateWindowSurface(w.window) != 0) {
+        error = std::string("cannot show the frame: ") + SDL_GetError();
+        return false;
+    }
     return true;
 }

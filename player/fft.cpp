@@ -31,18 +31,25 @@ void TransformFft(const FftPlan& plan, std::complex<double>* data) {
         size_t r = plan.reversed[i];
         if (r > i) std::swap(data[i], data[r]);
     }
+    // As plain doubles (a complex is two of them, real first): products
+    // through the library type go by way of the stack and stall on every
+    // butterfly. Same operations in the same order, so the same results.
+    double* d = reinterpret_cast<double*>(data);
+    const double* w = reinterpret_cast<const double*>(plan.twiddles.data());
     for (size_t half = 1; half < n; half *= 2) {
         const size_t stride = n / (2 * half);
         for (size_t start = 0; start < n; start += 2 * half) {
+            double* a = d + 2 * start;
+            double* b = d + 2 * (start + half);
             for (size_t k = 0; k < half; ++k) {
-                // Written out: the library operator checks for NaN and
-                // infinity on every product.
-                const std::complex<double> w = plan.twiddles[k * stride];
-                const std::complex<double> x = data[start + k + half];
-                std::complex<double> t(w.real() * x.real() - w.imag() * x.imag(),
-                                       w.real() * x.imag() + w.imag() * x.real());
-                data[start + k + half] = data[start + k] - t;
-                data[start + k] += t;
+                const double wr = w[2 * k * stride], wi = w[2 * k * stride + 1];
+                const double xr = b[2 * k], xi = b[2 * k + 1];
+                const double tr = wr * xr - wi * xi, ti = wr * xi + wi * xr;
+                const double ar = a[2 * k], ai = a[2 * k + 1];
+                b[2 * k] = ar - tr;
+                b[2 * k + 1] = ai - ti;
+                a[2 * k] = ar + tr;
+                a[2 * k + 1] = ai + ti;
             }
         }
     }

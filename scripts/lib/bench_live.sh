@@ -43,8 +43,10 @@ print('pelm-live 800x600, default look, 60 fps: %.1f%% of one core (%.2f s CPU i
 
     # Clicks: silence played straight through libpulse with a 10 ms buffer
     # (pacat's own buffering adds a quarter of a second), a loud run of
-    # samples every 0.4 s; each click's moment is written down as the
-    # moment it is due to sound, on the clock pelm-live's record uses.
+    # samples every 0.407 s (not a whole number of frames, so the clicks
+    # fall at every point between two frames); each click's moment is
+    # written down as the moment it is due to sound, on the clock
+    # pelm-live's record uses.
     "$live" --size 800x600 --fps 60 --seconds "$seconds" --record "$work/record" >/dev/null &
     pid=$!
     sleep 1.5
@@ -76,7 +78,7 @@ while sent / rate < seconds:
         # Due to sound when all written before it has played.
         latency = pa.pa_simple_get_latency(s, ctypes.byref(err))
         out.write("%d\n" % int(time.monotonic() * 1e6 + latency))
-        data, next_click = click, next_click + 0.4
+        data, next_click = click, next_click + 0.407
     pa.pa_simple_write(s, data, len(data), ctypes.byref(err))  # blocks while the buffer is full
     sent += chunk
 out.close()
@@ -98,7 +100,7 @@ clicks = open(sys.argv[2]).read().split()
 for line in clicks:
     t = int(line)
     hit = next((m for m, loud in shown if m >= t and loud), None)
-    # Clicks are 0.4 s apart: a later frame belongs to the next one.
+    # Clicks are 0.407 s apart: a later frame belongs to the next one.
     if hit is not None and hit - t < 350000:
         delays.append((hit - t) / 1000.0)
 if not delays:

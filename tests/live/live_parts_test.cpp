@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_placing.h"
 #include "live_config.h"
 #include "live_input.h"
 #include "live_options.h"
@@ -128,6 +129,50 @@ TEST(LiveOptions, FrameSizeAndPlacement) {
         EXPECT_EQ(r.y, c.where.y);
         EXPECT_EQ(r.width, c.where.width);
         EXPECT_EQ(r.height, c.where.height);
+    }
+}
+
+// Every screen pixel shows the frame pixel under it (nearest, by the
+// placement's ratio) or black: padded rows on both sides, a screen filled
+// with junk first, so a missed or misplaced pixel shows.
+TEST(FramePlacing, EveryScreenPixelIsTheFramePixelUnderItOrBlack) {
+    const struct {
+        int frameW, frameH, screenW, screenH;
+        ScreenRect where;
+    } cases[] = {
+        {40, 30, 40, 30, {0, 0, 40, 30}},       // the usual: the frame fills its window
+        {20, 10, 41, 31, {10, 10, 20, 10}},     // 1:1, centred, black around
+        {40, 30, 20, 10, {-10, -10, 40, 30}},   // 1:1, larger than the window: cut
+        {20, 15, 40, 30, {0, 0, 40, 30}},       // twice the size
+        {26, 15, 80, 45, {0, 0, 80, 45}},       // a ratio that is not whole
+        {1, 1, 7, 5, {0, 0, 7, 5}},             // one pixel over the whole window
+        {20, 10, 30, 20, {-100, 40, 20, 10}},   // wholly off the window
+        {20, 10, 30, 20, {5, 5, 0, 0}},         // an empty place
+    };
+    for (const auto& c : cases) {
+        const int framePitch = c.frameW + 3, screenPitch = c.screenW + 5;
+        std::vector<uint32_t> frame(size_t(framePitch) * c.frameH, 0xFFFFFFFFu);
+        for (int y = 0; y < c.frameH; ++y)
+            for (int x = 0; x < c.frameW; ++x) frame[size_t(y) * framePitch + x] = y * 1000 + x + 1;
+        std::vector<uint32_t> screen(size_t(screenPitch) * c.screenH, 0xDEADBEEFu);
+        PlaceFrame(FrameView{frame.data(), framePitch, c.frameW, c.frameH}, c.where,
+                   FrameView{screen.data(), screenPitch, c.screenW, c.screenH});
+        int wrong = 0;
+        for (int y = 0; y < c.screenH; ++y) {
+            for (int x = 0; x < screenPitch; ++x) {
+                const int dx = x - c.where.x, dy = y - c.where.y;
+                uint32_t want = 0;
+                if (x >= c.screenW) want = 0xDEADBEEFu;  // the padding is left alone
+                else if (dx >= 0 && dx < c.where.width && dy >= 0 && dy < c.where.height)
+                    want = (dy * c.frameH / c.where.height) * 1000 + dx * c.frameW / c.where.width + 1;
+                const uint32_t got = screen[size_t(y) * screenPitch + x];
+                if (got != want && wrong++ < 3)
+                    ADD_FAILURE() << c.frameW << "x" << c.frameH << " at " << c.where.x << ","
+                                  << c.where.y << " " << c.where.width << "x" << c.where.height
+                                  << " on " << c.screenW << "x" << c.screenH << ": pixel " << x
+                                  << "," << y << " is " << got << ", not " << want;
+            }
+        }
     }
 }
 

@@ -398,6 +398,79 @@ TEST(LiveKeys, SwitchLayersPresetsFullScreenAndKeepTheLook) {
     EXPECT_EQ(next.front().header.oscMode, radar);
 }
 
+// Raw RGB bytes as 0xRRGGBB words; empty when the file is not of this size.
+std::vector<uint32_t> RgbPixels(const std::string& path, int width, int height) {
+    const std::string raw = ReadWholeFile(path);
+    std::vector<uint32_t> words;
+    if (raw.size() != size_t(width) * height * 3) return words;
+    for (size_t i = 0; i < raw.size(); i += 3)
+        words.push_back(uint32_t(uint8_t(raw[i])) << 16 | uint32_t(uint8_t(raw[i + 1])) << 8 |
+                        uint8_t(raw[i + 2]));
+    return words;
+}
+
+// What the window shows is the frame: each pixel N x N under --scale N, or
+// 1:1 in the middle with black around it. Silence and a single scope keep
+// the frame still, and the key list gives it something to show.
+TEST(LiveWindow, ShowsTheFrameItDrewScaledOrCentred) {
+    NEED_DISPLAY();
+    const struct {
+        std::vector<std::string> args;
+        int windowW, windowH, scale, x, y;
+    } cases[] = {
+        {{"--size", "160x90", "--scale", "2"}, 320, 180, 2, 0, 0},
+        {{"--size", "200x100", "--scale", "1:1", "--window", "260x140"}, 260, 140, 1, 30, 20},
+    };
+    for (const auto& c : cases) {
+        FreshConfig config;
+        TempDir dir;
+        WriteWholeFile(dir / "quiet.wav", WavBytes(std::vector<int16_t>(44100 * 2 * 8, 0), 44100));
+        std::vector<std::string> args = c.args;
+        for (const char* a : {"--set", "Osc_Mode=1", "--fps", "30", "--seconds", "4",
+                              "--screenshot"})
+            args.push_back(a);
+        args.push_back(dir / "shot.png");
+        args.push_back(dir / "quiet.wav");
+        ToolRun run;
+        std::thread live([&] { run = RunTool(args); });
+        const std::string id = LiveWindowId();
+        if (!id.empty()) {
+            Xdotool("windowfocus " + id);
+            Xdotool("key h");
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            Shell("timeout 10 xwd -silent -id " + id + " > '" + (dir / "window.xwd") + "'");
+        }
+        live.join();
+        ASSERT_FALSE(id.empty()) << "no pelm-live window appeared";
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::pair<int, int> frameSize = PngSize(ReadWholeFile(dir / "shot.png"));
+        const int fw = frameSize.first, fh = frameSize.second;
+        ASSERT_EQ(Shell("ffmpeg -v error -y -i '" + (dir / "window.xwd") +
+                        "' -f rawvideo -pix_fmt rgb24 '" + (dir / "window.rgb") + "' && " +
+                        "ffmpeg -v error -y -i '" + (dir / "shot.png") +
+                        "' -f rawvideo -pix_fmt rgb24 '" + (dir / "shot.rgb") + "'"),
+                  0);
+        const std::vector<uint32_t> screen = RgbPixels(dir / "window.rgb", c.windowW, c.windowH);
+        const std::vector<uint32_t> frame = RgbPixels(dir / "shot.rgb", fw, fh);
+        ASSERT_FALSE(screen.empty()) << "the window is not " << c.windowW << "x" << c.windowH;
+        ASSERT_FALSE(frame.empty());
+        int lit = 0, wrong = 0;
+        for (uint32_t p : frame) lit += p != 0;
+        EXPECT_GT(lit, 100) << "the key list is in the frame";
+        for (int y = 0; y < c.windowH; ++y) {
+            for (int x = 0; x < c.windowW; ++x) {
+                const int fx = (x - c.x) / c.scale, fy = (y - c.y) / c.scale;
+                const bool inside = x >= c.x && y >= c.y && fx < fw && fy < fh;
+                const uint32_t want = inside ? frame[size_t(fy) * fw + fx] : 0;
+                if (screen[size_t(y) * c.windowW + x] != want && wrong++ < 3)
+                    ADD_FAILURE() << c.args[1] << ": window pixel " << x << "," << y << " is "
+                                  << std::hex << screen[size_t(y) * c.windowW + x] << ", not "
+                                  << want << std::dec;
+            }
+        }
+    }
+}
+
 TEST(LivePresets, EveryShippedPresetLoads) {
     NEED_DISPLAY();
     const std::vector<std::string> shipped = ListPresets(std::string(PELM_SOURCE_DIR) + "/presets");
