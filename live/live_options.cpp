@@ -50,19 +50,6 @@ const char kLiveHint[] =
 
 namespace {
 
-bool ParseSide(const std::string& text, int& value) {
-    if (text.empty() || text.size() > 5) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
-    value = std::atoi(text.c_str());
-    return value >= 1 && value <= MAX_FRAME_SIDE;
-}
-
-bool ParseSize(const std::string& text, int& w, int& h) {
-    const size_t x = text.find_first_of("xX");
-    return x != std::string::npos && ParseSide(text.substr(0, x), w) &&
-           ParseSide(text.substr(x + 1), h);
-}
 
 }  // namespace
 
@@ -109,7 +96,7 @@ LiveParseResult ParseLiveOptions(int argc, const char* const* argv, LiveOptions&
         } else if (arg == "--size" || arg == "--window") {
             if (!value(v)) return LIVE_PARSE_ERROR;
             int w = 0, h = 0;
-            if (!ParseSize(v, w, h)) {
+            if (!ParseFrameSize(v, w, h)) {
                 error = "bad " + arg + " '" + v + "': give WxH, each 1 to " +
                         std::to_string(MAX_FRAME_SIDE) + ", e.g. 800x600";
                 return LIVE_PARSE_ERROR;

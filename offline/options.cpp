@@ -48,14 +48,14 @@ bool ParseInt(const std::string& text, long low, long high, int& value) {
     return true;
 }
 
-bool ParseSize(const std::string& text, int& w, int& h) {
+}  // namespace
+
+bool ParseFrameSize(const std::string& text, int& w, int& h) {
     const size_t x = text.find_first_of("xX");
     if (x == std::string::npos) return false;
     return ParseInt(text.substr(0, x), 1, MAX_FRAME_SIDE, w) &&
            ParseInt(text.substr(x + 1), 1, MAX_FRAME_SIDE, h);
 }
-
-}  // namespace
 
 ParseResult ParseOptions(int argc, const char* const* argv, RenderOptions& o,
                          std::string& error) {
@@ -99,7 +99,7 @@ ParseResult ParseOptions(int argc, const char* const* argv, RenderOptions& o,
             o.assignments.push_back(v);
         } else if (arg == "--size") {
             if (!value(v)) return PARSE_ERROR;
-            if (!ParseSize(v, o.width, o.height)) {
+            if (!ParseFrameSize(v, o.width, o.height)) {
                 error = "bad --size '" + v + "': give WxH, each 1 to " +
                         std::to_string(MAX_FRAME_SIDE) + ", e.g. 550x232";
                 return PARSE_ERROR;

@@ -28,3 +28,6 @@ ParseResult ParseOptions(int argc, const char* const* argv, RenderOptions& optio
 extern const char kUsage[];
 
 enum { MAX_FRAME_SIDE = 4096, MAX_FPS = 240 };
+
+// "WxH" (or "WXH"), each side 1 to MAX_FRAME_SIDE in plain digits.
+bool ParseFrameSize(const std::string& text, int& width, int& height);
