@@ -49,41 +49,43 @@ void RepairSeams(const BlurChunk& ch, const FadeRule& rule) {
     }
 }
 
-// What a row's kernel looks like to the lanes.
-struct RowKernel {
-    const uint32_t* up;    // a row of zeros when there is none
-    const uint32_t* down;  // likewise
-    int32_t centreShift;   // the pixel's own weight: 4 (2) in the middle rows, else 1 (0)
-    int32_t shift;         // 3 for weight 8, 2 for weight 4
-    bool top, bottom;
+// The fade folded onto a kernel of one weight: the same for every row of
+// that weight, so made once a frame.
+struct KernelFade {
+    int32_t shift;  // 3 for weight 8, 2 for weight 4
+    int16_t step8;
+    int16_t top[3];
 };
+
+KernelFade MakeKernelFade(const FadeRule& rule, int32_t shift) {
+    const int32_t step = rule.step > 255 ? 255 : rule.step;
+    KernelFade fade;
+    fade.shift = shift;
+    fade.step8 = static_cast<int16_t>(step << shift);
+    for (int c = 0; c < 3; ++c)
+        fade.top[c] = static_cast<int16_t>((rule.background[c] << shift) + (1 << shift) - 1);
+    return fade;
+}
 
 // Nothing above the top row and nothing below the bottom one.
 const uint32_t kNoRow[BLUR_CHUNK] = {};
 
 void BlurRowLanes(const RenderState& state, FrameView view, int32_t y, int32_t lanes,
-                  BlurChunk& ch) {
+                  const KernelFade& fade, BlurChunk& ch) {
     const intptr_t p = view.pitch;
-    const RowKernel kernel = {
-        y > 0 ? view.pixels + (y - 1) * p : kNoRow,
-        y < view.height - 1 ? view.pixels + (y + 1) * p : kNoRow,
-        y > 0 && y < view.height - 1 ? 2 : 0,
-        y > 0 && y < view.height - 1 ? 3 : 2,
-        y == 0,
-        y == view.height - 1,
-    };
+    const bool top = y == 0, bottom = y == view.height - 1;
+    const uint32_t* const up = top ? kNoRow : view.pixels + (y - 1) * p;
+    const uint32_t* const down = bottom ? kNoRow : view.pixels + (y + 1) * p;
     const FadeRule& rule = state.fadeRule;
-    const int32_t step = rule.step > 255 ? 255 : rule.step;
-    ch.shift = kernel.shift;
-    ch.centreShift = kernel.centreShift;
-    ch.step8 = static_cast<int16_t>(step << kernel.shift);
-    for (int c = 0; c < 3; ++c)
-        ch.top[c] = static_cast<int16_t>((rule.background[c] << kernel.shift) +
-                                         (1 << kernel.shift) - 1);
+    ch.shift = fade.shift;
+    // The pixel's own weight: 4 (2) in the middle rows, else 1 (0).
+    ch.centreShift = top || bottom ? 0 : 2;
+    ch.step8 = fade.step8;
+    for (int c = 0; c < 3; ++c) ch.top[c] = fade.top[c];
     for (int32_t x0 = 0; x0 < view.width; x0 += BLUR_CHUNK) {
         ch.row = view.pixels + y * p + x0;
-        ch.up = y > 0 ? kernel.up + x0 : kNoRow;
-        ch.down = y < view.height - 1 ? kernel.down + x0 : kNoRow;
+        ch.up = top ? kNoRow : up + x0;
+        ch.down = bottom ? kNoRow : down + x0;
         ch.n = view.width - x0 < BLUR_CHUNK ? view.width - x0 : BLUR_CHUNK;
         const bool last = x0 + ch.n == view.width;
         const int32_t rest = ch.n - ch.warmup;
@@ -95,22 +97,23 @@ void BlurRowLanes(const RenderState& state, FrameView view, int32_t y, int32_t l
         std::memset(ch.sums + 4 * ch.n, 0, sizeof(int16_t) * 4 * (reach - ch.n));
         // The bottom row's last pixel reads nothing after it: the word
         // there may lie past the frame.
-        ch.sumsEnd = kernel.bottom && last ? ch.n - 1 : ch.n;
+        ch.sumsEnd = bottom && last ? ch.n - 1 : ch.n;
         if (lanes == 16) BlurSumsAvx2(ch);
         else BlurSumsSse2(ch);
-        for (int c = 0; c < 4; ++c) {
-            if (kernel.top && x0 == 0) ch.sums[c] = static_cast<int16_t>(ch.sums[c] + Channel(ch.row[0], c));
-            if (ch.sumsEnd < ch.n) {
-                const int32_t x = ch.n - 1;
+        if (top && x0 == 0)
+            for (int c = 0; c < 4; ++c)
+                ch.sums[c] = static_cast<int16_t>(ch.sums[c] + Channel(ch.row[0], c));
+        if (ch.sumsEnd < ch.n) {
+            const int32_t x = ch.n - 1;
+            for (int c = 0; c < 4; ++c)
                 ch.sums[4 * x + c] =
                     static_cast<int16_t>(2 * Channel(ch.row[x], c) + Channel(ch.up[x], c));
-            }
         }
         // The word before the chunk is the true left neighbour of lane 0:
         // padding, the previous row's last pixel or the previous chunk's.
         // The top-left pixel has no left neighbour in its kernel.
         for (int c = 0; c < 3; ++c)
-            ch.left[c] = kernel.top && x0 == 0 ? 0 : static_cast<int16_t>(Channel(ch.row[-1], c));
+            ch.left[c] = top && x0 == 0 ? 0 : static_cast<int16_t>(Channel(ch.row[-1], c));
         if (lanes == 16) BlurLanesAvx2(ch);
         else BlurLanesSse2(ch);
         RepairSeams(ch, rule);
@@ -128,5 +131,8 @@ void BlurFrameLanes(const RenderState& state, FrameView view, int32_t lanes) {
     ch.guess = BlurSpeculationControl().guess;
     const int32_t warmup = BlurSpeculationControl().warmup;
     ch.warmup = warmup < 0 ? 0 : warmup > BLUR_MAX_WARMUP ? BLUR_MAX_WARMUP : warmup & ~1;
-    for (int32_t y = 0; y < view.height; ++y) BlurRowLanes(state, view, y, lanes, ch);
+    const KernelFade edge = MakeKernelFade(state.fadeRule, 2);
+    const KernelFade middle = MakeKernelFade(state.fadeRule, 3);
+    for (int32_t y = 0; y < view.height; ++y)
+        BlurRowLanes(state, view, y, lanes, y == 0 || y == view.height - 1 ? edge : middle, ch);
 }

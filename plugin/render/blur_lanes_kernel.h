@@ -51,7 +51,16 @@ struct BlurLanes {
         const int32_t n = ch.sumsEnd;
         const __m128i centre = _mm_cvtsi32_si128(ch.centreShift);
         int32_t x = 0;
-        for (; x + 4 <= n; x += 4) Ops::SumsStep(row + x, up + x, down + x, centre, sums + 4 * x);
+        // Two steps a turn: the loop's own count and addressing are much of
+        // a step's cost.
+        for (; x + 8 <= n; x += 8) {
+            Ops::SumsStep(row + x, up + x, down + x, centre, sums + 4 * x);
+            Ops::SumsStep(row + x + 4, up + x + 4, down + x + 4, centre, sums + 4 * x + 16);
+        }
+        if (x + 4 <= n) {
+            Ops::SumsStep(row + x, up + x, down + x, centre, sums + 4 * x);
+            x += 4;
+        }
         if (x < n) {
             // The last few pixels through copies, so nothing past what they
             // read is touched: their words and the one after.
@@ -143,8 +152,17 @@ struct BlurLanes {
             Ops::Mismatch(seamB, leftB) | Ops::Mismatch(seamG, leftG) | Ops::Mismatch(seamR, leftR);
         const V keep = Ops::Set1Word(0xFF000000u);
         int32_t x = 0;
-        for (; x + Ops::Words <= n; x += Ops::Words)
+        for (; x + 2 * Ops::Words <= n; x += 2 * Ops::Words) {
+            const V a = Ops::Or(Ops::And(Ops::Load(row + x), keep), Ops::Load(outs + x));
+            const V b = Ops::Or(Ops::And(Ops::Load(row + x + Ops::Words), keep),
+                                Ops::Load(outs + x + Ops::Words));
+            Ops::Store(row + x, a);
+            Ops::Store(row + x + Ops::Words, b);
+        }
+        if (x + Ops::Words <= n) {
             Ops::Store(row + x, Ops::Or(Ops::And(Ops::Load(row + x), keep), Ops::Load(outs + x)));
+            x += Ops::Words;
+        }
         Ops::Finish();
         BlurMergePlain(ch, x);
     }
