@@ -348,26 +348,6 @@ TEST(Pelmplay, ConfigShowsTheConfigurationAndEnds) {
     EXPECT_EQ(CountLines(log, "init"), 0) << log;
 }
 
-TEST(Pelmplay, DockHostTakesThePluginIntoItsClientArea) {
-    PlayerRun run;
-    const std::string log = RunFake("dockfake", "--no-audio --frames 5 --dock-host", run);
-    EXPECT_NE(log.find("dock=1"), std::string::npos) << log;
-
-    // With the real plug-in: its window sits in the dock window's client area.
-    const std::string folder = PlayerFolder("dock");
-    run = RunPlayer(folder, "--no-audio --frames 60 --dock-host --screenshot shot.bmp");
-    ASSERT_TRUE(run.finished);
-    ASSERT_EQ(run.exitCode, 0u) << run.err;
-    const Placed dock = FindPlaced(run.out, "dock"), plugin = FindPlaced(run.out, "plugin");
-    ASSERT_TRUE(dock.found && plugin.found) << run.out;
-    EXPECT_EQ(plugin.w, 275);
-    EXPECT_EQ(plugin.h, 116);
-    EXPECT_GE(plugin.x, dock.x);
-    EXPECT_GE(plugin.y, dock.y);
-    EXPECT_LE(plugin.x + plugin.w, dock.x + dock.w);
-    EXPECT_LE(plugin.y + plugin.h, dock.y + dock.h);
-}
-
 struct FindWindowQuery {
     DWORD pid;
     const char* className;
@@ -405,6 +385,68 @@ int32_t AskPosition(HWND main) {
     DWORD_PTR result = 0;
     SendMessageTimeoutA(main, WM_USER, 0, 105, SMTO_ABORTIFHUNG, 5000, &result);
     return int32_t(result);
+}
+
+// The pixels the screen shows in a rectangle, read through the desktop DC.
+std::vector<uint32_t> ReadScreen(const RECT& r) {
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC memory = CreateCompatibleDC(nullptr);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    HDC screen = GetDC(nullptr);
+    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    GdiFlush();
+    const uint32_t* source = static_cast<const uint32_t*>(bits);
+    std::vector<uint32_t> pixels(source, source + size_t(w) * h);
+    for (uint32_t& p : pixels) p &= 0xFFFFFF;
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    return pixels;
+}
+
+TEST(Pelmplay, DockHostTakesThePluginIntoItsClientArea) {
+    PlayerRun run;
+    const std::string log = RunFake("dockfake", "--no-audio --frames 5 --dock-host", run);
+    EXPECT_NE(log.find("dock=1"), std::string::npos) << log;
+
+    // With the real plug-in: its window sits in the dock window's client area,
+    // and its picture is what the screen shows there. Read through the desktop
+    // DC: reading the plug-in's own window would show its picture even if
+    // another window covered it.
+    const std::string folder = PlayerFolder("dock");
+    int shownOnScreen = 0;
+    run = RunPlayer(folder, "--no-audio --frames 60 --dock-host --screenshot shot.bmp", "", 60000, [&](DWORD pid) {
+        HWND plugin = WaitForWindow(pid, "Pelm");
+        ASSERT_TRUE(plugin);
+        PumpUntil([&] {
+            RECT r{};
+            if (!IsWindow(plugin) || !GetWindowRect(plugin, &r) || r.right - r.left != 275) return false;
+            const std::vector<uint32_t> shown = ReadScreen(r);
+            shownOnScreen = int(std::count_if(shown.begin(), shown.end(), [](uint32_t p) { return p != 0; }));
+            return shownOnScreen > 1000;
+        });
+    });
+    EXPECT_GT(shownOnScreen, 1000);
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    const Placed dock = FindPlaced(run.out, "dock"), plugin = FindPlaced(run.out, "plugin");
+    ASSERT_TRUE(dock.found && plugin.found) << run.out;
+    EXPECT_EQ(plugin.w, 275);
+    EXPECT_EQ(plugin.h, 116);
+    EXPECT_GE(plugin.x, dock.x);
+    EXPECT_GE(plugin.y, dock.y);
+    EXPECT_LE(plugin.x + plugin.w, dock.x + dock.w);
+    EXPECT_LE(plugin.y + plugin.h, dock.y + dock.h);
 }
 
 TEST(Pelmplay, KeysMoveThePositionTheMainWindowAnswers) {
