@@ -212,7 +212,7 @@ bool TakeQuitMessage(WPARAM* exitCode) {
     return true;
 }
 
-std::vector<uint32_t> ReadWindowPixels(HWND window, int width, int height) {
+std::vector<uint32_t> ReadWindowPixels(HWND window, int width, int height, int x, int y) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
@@ -225,7 +225,7 @@ std::vector<uint32_t> ReadWindowPixels(HWND window, int width, int height) {
     HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(memory, bitmap);
     HDC dc = GetDC(window);
-    BitBlt(memory, 0, 0, width, height, dc, 0, 0, SRCCOPY);
+    BitBlt(memory, 0, 0, width, height, dc, x, y, SRCCOPY);
     ReleaseDC(window, dc);
     GdiFlush();
     std::vector<uint32_t> pixels(size_t(width) * height);

@@ -86,7 +86,8 @@ bool TakeQuitMessage(WPARAM* exitCode = nullptr);
 
 // What a window shows (the screen, for a null window), read back through
 // its DC into a DIB of our own: 0x00RRGGBB, top row first.
-std::vector<uint32_t> ReadWindowPixels(HWND window, int width, int height);
+// (x, y) is where the read starts in the window (on the screen).
+std::vector<uint32_t> ReadWindowPixels(HWND window, int width, int height, int x = 0, int y = 0);
 
 // A fresh empty folder under the system's temp folder (Windows path,
 // ending without a backslash).

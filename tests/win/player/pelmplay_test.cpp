@@ -387,33 +387,6 @@ int32_t AskPosition(HWND main) {
     return int32_t(result);
 }
 
-// The pixels the screen shows in a rectangle, read through the desktop DC.
-std::vector<uint32_t> ReadScreen(const RECT& r) {
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    HDC memory = CreateCompatibleDC(nullptr);
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    HDC screen = GetDC(nullptr);
-    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    ReleaseDC(nullptr, screen);
-    GdiFlush();
-    const uint32_t* source = static_cast<const uint32_t*>(bits);
-    std::vector<uint32_t> pixels(source, source + size_t(w) * h);
-    for (uint32_t& p : pixels) p &= 0xFFFFFF;
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    return pixels;
-}
-
 TEST(Pelmplay, DockHostTakesThePluginIntoItsClientArea) {
     PlayerRun run;
     const std::string log = RunFake("dockfake", "--no-audio --frames 5 --dock-host", run);
@@ -431,7 +404,8 @@ TEST(Pelmplay, DockHostTakesThePluginIntoItsClientArea) {
         PumpUntil([&] {
             RECT r{};
             if (!IsWindow(plugin) || !GetWindowRect(plugin, &r) || r.right - r.left != 275) return false;
-            const std::vector<uint32_t> shown = ReadScreen(r);
+            const std::vector<uint32_t> shown =
+                ReadWindowPixels(nullptr, r.right - r.left, r.bottom - r.top, r.left, r.top);
             shownOnScreen = int(std::count_if(shown.begin(), shown.end(), [](uint32_t p) { return p != 0; }));
             return shownOnScreen > 1000;
         });
