@@ -68,16 +68,8 @@ LiveParseResult ParseLiveOptions(int argc, const char* const* argv, LiveOptions&
         };
         std::string v;
         if (arg == "-" || arg.empty() || arg[0] != '-') {
-            if (o.audio.haveInput) {
-                error = "one input only; got '" + o.audio.input + "' and '" + arg + "'";
+            if (!TakeInputName(arg, o.audio.input, o.audio.haveInput, error))
                 return LIVE_PARSE_ERROR;
-            }
-            if (arg.empty()) {
-                error = "the input name is empty";
-                return LIVE_PARSE_ERROR;
-            }
-            o.audio.input = arg;
-            o.audio.haveInput = true;
         } else if (arg == "-h" || arg == "--help") {
             return LIVE_PARSE_HELP;
         } else if (arg == "--device") {

@@ -50,6 +50,21 @@ bool ParseInt(const std::string& text, long low, long high, int& value) {
 
 }  // namespace
 
+bool TakeInputName(const std::string& arg, std::string& input, bool& haveInput,
+                   std::string& error) {
+    if (haveInput) {
+        error = "one input only; got '" + input + "' and '" + arg + "'";
+        return false;
+    }
+    if (arg.empty()) {
+        error = "the input name is empty";
+        return false;
+    }
+    input = arg;
+    haveInput = true;
+    return true;
+}
+
 bool ParseFrameSize(const std::string& text, int& w, int& h) {
     const size_t x = text.find_first_of("xX");
     if (x == std::string::npos) return false;
@@ -72,16 +87,7 @@ ParseResult ParseOptions(int argc, const char* const* argv, RenderOptions& o,
         };
         std::string v;
         if (inputsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
-            if (o.haveInput) {
-                error = "one input only; got '" + o.input + "' and '" + arg + "'";
-                return PARSE_ERROR;
-            }
-            if (arg.empty()) {
-                error = "the input name is empty";
-                return PARSE_ERROR;
-            }
-            o.input = arg;
-            o.haveInput = true;
+            if (!TakeInputName(arg, o.input, o.haveInput, error)) return PARSE_ERROR;
         } else if (arg == "--") {
             inputsEnded = true;
         } else if (arg == "-h" || arg == "--help") {

@@ -29,5 +29,10 @@ extern const char kUsage[];
 
 enum { MAX_FRAME_SIDE = 4096, MAX_FPS = 240 };
 
+// The one input a command line names: false with error set for a second
+// one or an empty name.
+bool TakeInputName(const std::string& arg, std::string& input, bool& haveInput,
+                   std::string& error);
+
 // "WxH" (or "WXH"), each side 1 to MAX_FRAME_SIDE in plain digits.
 bool ParseFrameSize(const std::string& text, int& width, int& height);
