@@ -129,7 +129,10 @@ int RunLoop(Player& player) {
             if (player.options.frames > 0 && player.ticks >= player.options.frames) break;
         }
         if (limit >= 0 && now - start >= limit) break;
-        const int64_t wait = std::max<int64_t>(0, std::min<int64_t>(nextTick - NowMicros(), 20000));
+        // Asleep until the next call is due: the clock and the feed keep
+        // far more than that ahead. A long delay still wakes us often
+        // enough for the time shown to move on each second.
+        const int64_t wait = std::max<int64_t>(0, std::min<int64_t>(nextTick - NowMicros(), 100000));
         HANDLE event = player.wave.doneEvent;
         // Rounded up: a call at most a millisecond late rather than a spin.
         const DWORD woke = MsgWaitForMultipleObjects(event ? 1 : 0, event ? &event : nullptr, FALSE,
