@@ -78,14 +78,14 @@ private:
 };
 
 pa_simple* ConnectCapture(const std::string& device, int& errorCode) {
-    const pa_sample_spec spec = {PA_SAMPLE_S16LE, STREAM_SAMPLE_RATE, 2};
+    const pa_sample_spec format = {PA_SAMPLE_S16LE, STREAM_SAMPLE_RATE, 2};
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
     attr.tlength = attr.prebuf = attr.minreq = uint32_t(-1);
     // Without this the server hands over recorded sound in large lumps.
     attr.fragsize = CAPTURE_CHUNK * 4;
     return pa_simple_new(nullptr, "pelm-live", PA_STREAM_RECORD,
-                         device.empty() ? nullptr : device.c_str(), "visualization", &spec,
+                         device.empty() ? nullptr : device.c_str(), "visualization", &format,
                          nullptr, &attr, &errorCode);
 }
 

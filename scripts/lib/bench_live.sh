@@ -53,18 +53,18 @@ print('pelm-live 800x600, default look, 60 fps: %.1f%% of one core (%.2f s CPU i
     python3 - "$work/clicks" "$((seconds - 3))" <<'PY'
 import ctypes, struct, sys, time
 pa = ctypes.CDLL("libpulse-simple.so.0"); pe = ctypes.CDLL("libpulse.so.0")
-class Spec(ctypes.Structure): _fields_ = [("format", ctypes.c_int), ("rate", ctypes.c_uint32), ("channels", ctypes.c_uint8)]
+class SampleFormat(ctypes.Structure): _fields_ = [("format", ctypes.c_int), ("rate", ctypes.c_uint32), ("channels", ctypes.c_uint8)]
 class Attr(ctypes.Structure): _fields_ = [(n, ctypes.c_uint32) for n in ("maxlength", "tlength", "prebuf", "minreq", "fragsize")]
 pa.pa_simple_new.restype = ctypes.c_void_p
-pa.pa_simple_new.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int, ctypes.c_char_p, ctypes.c_char_p, ctypes.POINTER(Spec), ctypes.c_void_p, ctypes.POINTER(Attr), ctypes.POINTER(ctypes.c_int)]
+pa.pa_simple_new.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int, ctypes.c_char_p, ctypes.c_char_p, ctypes.POINTER(SampleFormat), ctypes.c_void_p, ctypes.POINTER(Attr), ctypes.POINTER(ctypes.c_int)]
 pa.pa_simple_write.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_size_t, ctypes.POINTER(ctypes.c_int)]
 pa.pa_simple_get_latency.restype = ctypes.c_uint64
 pa.pa_simple_get_latency.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int)]
 rate, chunk = 44100, 220
-spec = Spec(3, rate, 2)  # PA_SAMPLE_S16LE
+sample_format = SampleFormat(3, rate, 2)  # PA_SAMPLE_S16LE
 attr = Attr(0xFFFFFFFF, chunk * 4 * 2, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF)
 err = ctypes.c_int(0)
-s = pa.pa_simple_new(None, b"pelm-bench-clicks", 1, None, b"clicks", ctypes.byref(spec), None, ctypes.byref(attr), ctypes.byref(err))
+s = pa.pa_simple_new(None, b"pelm-bench-clicks", 1, None, b"clicks", ctypes.byref(sample_format), None, ctypes.byref(attr), ctypes.byref(err))
 if not s: sys.exit("cannot play into the sound server")
 out, seconds = open(sys.argv[1], "w"), float(sys.argv[2])
 silence = b"\0" * chunk * 4
