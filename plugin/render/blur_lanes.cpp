@@ -58,10 +58,9 @@ struct KernelFade {
 };
 
 KernelFade MakeKernelFade(const FadeRule& rule, int32_t shift) {
-    const int32_t step = rule.step > 255 ? 255 : rule.step;
     KernelFade fade;
     fade.shift = shift;
-    fade.step8 = static_cast<int16_t>(step << shift);
+    fade.step8 = static_cast<int16_t>(rule.step << shift);
     for (int c = 0; c < 3; ++c)
         fade.top[c] = static_cast<int16_t>((rule.background[c] << shift) + (1 << shift) - 1);
     return fade;

@@ -28,9 +28,9 @@ enum {
 // One fade step folded onto a kernel sum S of weight 8:
 // median(S - 8s, 8a + 7, S + 8s) >> 3 is FadeTable[S >> 3] whenever the
 // table follows its rule. Weight 4 (the top and bottom rows) uses 4s,
-// 4a + 3 and >> 2.
+// 4a + 3 and >> 2. step is the rule's, 0 to 255.
 static inline int32_t FoldedFade(int32_t sum, int32_t shift, int32_t step, int32_t background) {
-    const int32_t s = (step > 255 ? 255 : step) << shift;
+    const int32_t s = step << shift;
     const int32_t top = (background << shift) + (1 << shift) - 1;
     const int32_t high = sum + s < top ? sum + s : top;
     return (sum - s > high ? sum - s : high) >> shift;

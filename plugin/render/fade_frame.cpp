@@ -5,9 +5,7 @@
 bool FadeWordsOf(const RenderState& state, FadeWords& words) {
     if (!FadeTableFollowsRule(state)) return false;
     const FadeRule& rule = state.fadeRule;
-    // A hand-edited step beyond a byte fades everything to the background,
-    // as 255 does.
-    const uint32_t s = rule.step > 255 ? 255u : static_cast<uint32_t>(rule.step);
+    const uint32_t s = static_cast<uint32_t>(rule.step);
     words.step = s | s << 8 | s << 16;
     words.background = uint32_t(rule.background[0]) | uint32_t(rule.background[1]) << 8 |
                        uint32_t(rule.background[2]) << 16 | 0xFF000000u;

@@ -24,7 +24,8 @@ void BuildFadeTable(RenderState& state, const VisSettings& settings) {
     BuildChannelTable(state.FadeTable + 512, red, step);
     FadeRule& rule = state.fadeRule;
     rule.built = true;
-    rule.step = step;
+    // A step beyond a byte fades every value to the background, as 255 does.
+    rule.step = step > 255 ? 255 : step;
     rule.background[0] = blue;
     rule.background[1] = green;
     rule.background[2] = red;

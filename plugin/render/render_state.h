@@ -16,7 +16,7 @@ enum { PEAK_LEVEL_COUNT = AUDIO_BLOCK_CHANNELS * AUDIO_BLOCK_LENGTH, FADE_TABLE_
 // the fast paths check before they rely on it.
 struct FadeRule {
     bool built;             // false until BuildFadeTable ran
-    int32_t step;           // 0 and up
+    int32_t step;           // 0 to 255
     uint8_t background[3];  // blue, green, red
     uint8_t table[FADE_TABLE_SIZE];     // the FadeTable as it was built
 };

@@ -84,10 +84,11 @@ TEST(BlurLanes, FoldedFadeIsTheTable) {
         const int32_t bg[3] = {static_cast<int32_t>(Next(seed) & 0xFF), step % 2 ? 0 : 255,
                                static_cast<int32_t>(step & 0xFF)};
         const RenderState s = FadedState(1, 1, (bg[0] << 16) | (bg[1] << 8) | bg[2], step);
+        ASSERT_EQ(s.fadeRule.step, step > 255 ? 255 : step);
         for (int c = 0; c < 3; ++c) {
             for (int32_t shift : {2, 3}) {
                 for (int32_t sum = 0; sum < (256 << shift); ++sum) {
-                    ASSERT_EQ(FoldedFade(sum, shift, step, bg[c]),
+                    ASSERT_EQ(FoldedFade(sum, shift, s.fadeRule.step, bg[c]),
                               s.FadeTable[c * 256 + (sum >> shift)])
                         << "step " << step << " background " << bg[c] << " shift " << shift
                         << " sum " << sum;
