@@ -1,7 +1,5 @@
 #include "frame_record.h"
 
-#include <time.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -22,8 +20,3 @@ bool WriteFrameRecord(FILE* file, const FrameRecordHeader& header, const int16_t
            std::fwrite(&audio, sizeof audio, 1, file) == 1;
 }
 
-int64_t MonotonicMicros() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return int64_t(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
-}

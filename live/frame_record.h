@@ -25,4 +25,3 @@ FILE* OpenFrameRecord(const std::string& path, std::string& error);
 bool WriteFrameRecord(FILE* file, const FrameRecordHeader& header, const int16_t* window,
                       size_t spanFrames, const VisAudioFrame& audio);
 
-int64_t MonotonicMicros();

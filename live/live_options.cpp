@@ -48,11 +48,6 @@ const char kLiveHint[] =
     "pelm-live: F full screen, Space/Backspace presets, 1-8 layers, T time, B blur/feedback, "
     "[ ] fade, S save look, H help, Q quit\n";
 
-namespace {
-
-
-}  // namespace
-
 LiveParseResult ParseLiveOptions(int argc, const char* const* argv, LiveOptions& o,
                                  std::string& error) {
     bool sizeGiven = false, windowGiven = false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frame_record.h"
+#include "progress.h"
 #include "help_overlay.h"
 #include "live_audio.h"
 #include "live_config.h"
@@ -53,7 +54,7 @@ bool WriteScreenshot(const LiveSession& s, std::string& error) {
 // the next ones. Returns the next frame's time.
 int64_t SleepToNextFrame(int64_t due, int64_t frameMicros) {
     due += frameMicros;
-    const int64_t now = MonotonicMicros();
+    const int64_t now = NowMicros();
     if (due < now - frameMicros) due = now;
     if (due > now) std::this_thread::sleep_for(std::chrono::microseconds(due - now));
     return due;
@@ -109,7 +110,7 @@ int RunLive(const LiveOptions& o, const char* programPath) {
     const int fps = o.fps > 0 ? o.fps : LiveRefreshRate(window);
     const int64_t frameMicros = 1000000 / fps;
     std::vector<int16_t> samples(ANALYSIS_SPAN * 2);
-    const int64_t started = MonotonicMicros();
+    const int64_t started = NowMicros();
     int64_t due = started;
     int status = 0;
     while (!s.quit) {
@@ -125,7 +126,7 @@ int RunLive(const LiveOptions& o, const char* programPath) {
         }
 
         if (!audio->Window(samples.data(), ANALYSIS_SPAN, ANALYSIS_LEAD)) break;
-        const int64_t runningMs = (MonotonicMicros() - started) / 1000;
+        const int64_t runningMs = (NowMicros() - started) / 1000;
         if (!LiveWindowSeen(window)) {
             // Nothing to draw for: keep the clock, skip the work.
             if (o.lengthMs >= 0 && runningMs >= o.lengthMs) break;
@@ -140,7 +141,7 @@ int RunLive(const LiveOptions& o, const char* programPath) {
             break;
         }
         if (record) {
-            const FrameRecordHeader header = {MonotonicMicros(), size.width, size.height,
+            const FrameRecordHeader header = {NowMicros(), size.width, size.height,
                                               int32_t(runningMs), s.renderer.settings.Osc_Mode};
             if (!WriteFrameRecord(record, header, samples.data(), ANALYSIS_SPAN,
                                   s.renderer.audio)) {

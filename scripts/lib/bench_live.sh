@@ -6,14 +6,12 @@
 #  - Capture-to-screen latency: clicks played into the sink at known
 #    moments (CLOCK_MONOTONIC), against the moment the first frame whose waveform
 #    shows each click was presented (pelm-live --record).
-# It reports; it fails only when it cannot run at all.
+# It reports; it fails only when it cannot run at all. Uses scripts/bench's
+# bench_build.
 
 pelm_bench_live() {
     local dir=$1 seconds=${PELM_BENCH_LIVE_SECONDS:-10}
-    pelm_log "building pelm-live in $dir"
-    cmake -S "$PELM_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release >/dev/null || return 1
-    cmake --build "$dir" -j"${PELM_JOBS:-$(nproc)}" --target pelm-live -- --no-print-directory \
-        >"$dir/build.log" 2>&1 || { tail -n 60 "$dir/build.log" >&2; return 1; }
+    bench_build "$dir" pelm-live
     trap 'pelm_stop_pulse; pelm_cleanup' EXIT
     pelm_start_xvfb || return 1
     pelm_start_pulse || return 1
@@ -116,9 +114,5 @@ PY
 
 # Prints the wall clock (ns) and the process's CPU ticks (user + system).
 pelm_bench_cpu() {
-    local stat
-    stat=$(cat "/proc/$1/stat") || return 1
-    stat=${stat##*) }
-    set -- $stat
-    echo "$(date +%s%N) $((${12} + ${13}))"
+    echo "$(date +%s%N) $(pelm_cpu_ticks "$1")"
 }

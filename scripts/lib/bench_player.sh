@@ -4,16 +4,6 @@
 # the wineserver its window traffic keeps busy.
 # Source it after common.sh; call pelm_bench_player [SECONDS].
 
-# CPU ticks (user + system) of a process, or nothing when it is gone.
-pelm_cpu_ticks() {
-    local stat
-    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
-    # Fields after the ")" that ends the command name: utime is the 12th, stime the 13th.
-    stat=${stat##*) }
-    set -- $stat
-    echo $(( ${12} + ${13} ))
-}
-
 # The wineserver of our own prefix: it works in a folder named after the
 # prefix's device and inode.
 pelm_own_wineserver() {

@@ -143,3 +143,13 @@ pelm_cleanup() {
         PELM_STARTED_XVFB=""
     fi
 }
+
+# CPU ticks (user + system) of a process, or nothing when it is gone.
+pelm_cpu_ticks() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    # Fields after the ")" that ends the command name: utime is the 12th, stime the 13th.
+    stat=${stat##*) }
+    set -- $stat
+    echo $(( ${12} + ${13} ))
+}

@@ -19,6 +19,7 @@
 #include "png_writer.h"
 #include "preset.h"
 #include "preset_list.h"
+#include "progress.h"
 #include "scoped_env.h"
 #include "test_files.h"
 #include "tool_runner.h"
@@ -235,7 +236,7 @@ TEST(LiveCapture, AnOutputThatStopsSendingIsSilenceNotAFrozenPicture) {
     // A suspended sink's monitor sends nothing, as an idle output's does
     // on desktops that suspend them.
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-    const int64_t suspended = MonotonicMicros();
+    const int64_t suspended = NowMicros();
     const int rc = Shell("pactl suspend-sink " + Sink() + " 1");
     live.join();
     Shell("pactl suspend-sink " + Sink() + " 0");
