@@ -21,10 +21,7 @@ bool ResolveLiveSettings(const LiveOptions& o, const std::string& configFolder,
             settings = DefaultSettings();
         }
     }
-    if (!o.presetPath.empty() && !LoadPresetFile(o.presetPath, settings, error)) return false;
-    for (const std::string& a : o.assignments)
-        if (!ApplySettingAssignment(a, settings, error)) return false;
-    return true;
+    return ApplyLookOptions(o.presetPath, o.assignments, settings, error);
 }
 
 void StepPreset(LiveSession& s, int step) {

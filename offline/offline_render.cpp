@@ -53,9 +53,5 @@ RenderOutcome RenderMoment(OfflineRenderer& r, const int16_t* window, int32_t po
 
 bool ResolveSettings(const RenderOptions& options, VisSettings& settings, std::string& error) {
     settings = DefaultSettings();
-    if (!options.presetPath.empty() && !LoadPresetFile(options.presetPath, settings, error))
-        return false;
-    for (const std::string& a : options.assignments)
-        if (!ApplySettingAssignment(a, settings, error)) return false;
-    return true;
+    return ApplyLookOptions(options.presetPath, options.assignments, settings, error);
 }

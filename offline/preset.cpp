@@ -121,3 +121,11 @@ bool ApplySettingAssignment(const std::string& assignment, VisSettings& settings
     SettingField(settings, *key) = static_cast<int32_t>(value);
     return true;
 }
+
+bool ApplyLookOptions(const std::string& presetPath, const std::vector<std::string>& assignments,
+                      VisSettings& settings, std::string& error) {
+    if (!presetPath.empty() && !LoadPresetFile(presetPath, settings, error)) return false;
+    for (const std::string& a : assignments)
+        if (!ApplySettingAssignment(a, settings, error)) return false;
+    return true;
+}

@@ -1,6 +1,7 @@
 // The look: the built-in defaults, a preset file, then --set assignments.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "settings/vis_settings.h"
 
@@ -15,3 +16,8 @@ bool LoadPresetFile(const std::string& path, VisSettings& settings, std::string&
 // value outside what the key takes.
 bool ApplySettingAssignment(const std::string& assignment, VisSettings& settings,
                             std::string& error);
+
+// A look as the command line gives it: the preset file, if one is named,
+// over what settings already hold, then each KEY=VALUE in order.
+bool ApplyLookOptions(const std::string& presetPath, const std::vector<std::string>& assignments,
+                      VisSettings& settings, std::string& error);
