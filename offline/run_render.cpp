@@ -91,7 +91,7 @@ std::string PastTheEnd(const RenderOptions& o, const char* what, int64_t frames,
 // to render all the same.
 int PlanCut(const RenderOptions& o, const AudioSource& source, Cut& cut, std::string& error) {
     const int rate = source.SampleRate();
-    cut.firstFrame = o.startMs / 1000 * o.fps + o.startMs % 1000 * o.fps / 1000;
+    cut.firstFrame = FrameAt(o.startMs, o.fps, 1000);  // the video frame at the start
     if (o.lengthMs >= 0) cut.endFrame = cut.firstFrame + ScaleRoundingUp(o.lengthMs, o.fps, 1000);
     const int64_t length = source.LengthFrames();
     if (length == 0) {
