@@ -159,8 +159,9 @@ float Noise(uint32_t n) {
 }
 
 // A kick: a sine gliding from 150 Hz down to 45 Hz, dying away in 0.45 s.
+const int32_t kKickFrames = DEMO_SAMPLE_RATE * 45 / 100;
 float Kick(const Tables& t, int32_t n) {
-    if (n > DEMO_SAMPLE_RATE * 45 / 100) return 0;
+    if (n > kKickFrames) return 0;
     // Turns: 45 t + 105 tau (1 - exp(-t / tau)), tau 35 ms.
     const float seconds = float(n) / float(DEMO_SAMPLE_RATE);
     const float turns = 45.0f * seconds + float(105.0 * 0.035) * (1.0f - Decay(t, n, 0.035));
@@ -178,16 +179,21 @@ float Bass(const Tables& t, int32_t n, int32_t length, uint32_t step) {
     return v * Decay(t, n, 0.25) * std::min(1.0f, cut);
 }
 
-// A soft pad note that swells in and fades out within its length.
-float Pad(const Tables& t, int32_t n, int32_t length, uint32_t step) {
+// A soft pad note that swells in and fades out within its length. The
+// envelope is the same for every note of a chord: worked out once.
+float PadEnvelope(int32_t n, int32_t length) {
+    return Ramp(n, 0.25) * std::min(1.0f, float(length - n) / float(DEMO_SAMPLE_RATE / 5));
+}
+
+float Pad(const Tables& t, int32_t n, uint32_t step, float envelope) {
     const uint32_t phase = uint32_t(n) * step;
-    const float env = Ramp(n, 0.25) * std::min(1.0f, float(length - n) / float(DEMO_SAMPLE_RATE / 5));
-    return (Sine(t, phase) + 0.3f * Sine(t, 2 * phase)) * env;
+    return (Sine(t, phase) + 0.3f * Sine(t, 2 * phase)) * envelope;
 }
 
 // A hollow lead (odd harmonics) with a little vibrato.
+const int32_t kLeadFrames = DEMO_SAMPLE_RATE * 37 / 100;  // 1.6 eighths
 float Lead(const Tables& t, int32_t n, uint32_t step) {
-    if (n > DEMO_SAMPLE_RATE * 37 / 100) return 0;  // 1.6 eighths
+    if (n > kLeadFrames) return 0;
     const uint32_t vibratoStep = uint32_t(5.5 / DEMO_SAMPLE_RATE * 4294967296.0);
     const float vibrato = 0.004f * Sine(t, uint32_t(n) * vibratoStep) * Ramp(n, 0.1);
     const uint32_t base = uint32_t(n) * step;
@@ -197,16 +203,62 @@ float Lead(const Tables& t, int32_t n, uint32_t step) {
     return v * Ramp(n, 0.006) * Decay(t, n, 0.22);
 }
 
+// The kick, the lead's notes and the bass's notes each sound the same
+// every time they are played (a note is a function of its pitch, its
+// length and the frame within it), so each is worked out once, when first
+// played, and then read back: the same numbers for a fraction of the cost.
+const int32_t kShortEighth = int32_t(DEMO_LOOP_FRAMES / (kSixteenths / 2));
+
+struct NoteCache {
+    const Tables* t = nullptr;
+    std::vector<float> kick;
+    std::vector<float> lead[128];      // by MIDI note
+    std::vector<float> bass[128][2];   // by MIDI note, and eighth: the shorter or the longer
+};
+
+NoteCache MakeNoteCache(const Tables& t) {
+    NoteCache c;
+    c.t = &t;
+    c.kick.resize(size_t(kKickFrames) + 1);
+    for (int32_t n = 0; n <= kKickFrames; ++n) c.kick[size_t(n)] = Kick(t, n);
+    return c;
+}
+
+float CachedKick(const NoteCache& c, int32_t n) {
+    return n >= 0 && n <= kKickFrames ? c.kick[size_t(n)] : Kick(*c.t, n);
+}
+
+float CachedLead(NoteCache& c, int32_t n, int note) {
+    if (n < 0 || n > kLeadFrames) return Lead(*c.t, n, c.t->note[note]);
+    std::vector<float>& v = c.lead[note];
+    if (v.empty()) {
+        v.resize(size_t(kLeadFrames) + 1);
+        for (int32_t i = 0; i <= kLeadFrames; ++i) v[size_t(i)] = Lead(*c.t, i, c.t->note[note]);
+    }
+    return v[size_t(n)];
+}
+
+float CachedBass(NoteCache& c, int32_t n, int32_t length, int note) {
+    const int32_t which = length - kShortEighth;
+    if (which < 0 || which > 1 || n < 0 || n >= length) return Bass(*c.t, n, length, c.t->note[note]);
+    std::vector<float>& v = c.bass[note][which];
+    if (v.empty()) {
+        v.resize(size_t(length));
+        for (int32_t i = 0; i < length; ++i) v[size_t(i)] = Bass(*c.t, i, length, c.t->note[note]);
+    }
+    return v[size_t(n)];
+}
+
 // The melody at frame f of the loop: the note sounding now, and the one
 // before it for its tail.
-float Melody(const Tables& t, int64_t f, const StepGrid& eighth) {
+float Melody(NoteCache& c, int64_t f, const StepGrid& eighth) {
     if (f < 0) return 0;
     float v = 0;
     const int now = kMelody[eighth.index % 64];
-    if (now >= 0) v += Lead(t, f - eighth.start, t.note[now]);
+    if (now >= 0) v += CachedLead(c, int32_t(f - eighth.start), now);
     if (eighth.index >= 1) {
         const int before = kMelody[(eighth.index - 1) % 64];
-        if (before >= 0) v += Lead(t, f - eighth.previousStart, t.note[before]);
+        if (before >= 0) v += CachedLead(c, int32_t(f - eighth.previousStart), before);
     }
     return v;
 }
@@ -233,25 +285,27 @@ int16_t ToSample(float x) {
 }
 
 // Frame f (0 .. one loop) of the tune, with the grids placed at f.
-void DemoFrame(const Tables& t, int64_t f, const FrameGrids& g, int16_t* out) {
+void DemoFrame(NoteCache& c, int64_t f, const FrameGrids& g, int16_t* out) {
+    const Tables& t = *c.t;
     const int chord = int(g.chord.index % 4);
 
-    const float kick = Kick(t, f - g.beat.start);
-    const float bass = Bass(t, f - g.eighth.start, g.eighth.next - g.eighth.start,
-                            t.note[kBassRoots[chord] + kBassSteps[g.eighth.index % 8]]);
+    const float kick = CachedKick(c, int32_t(f - g.beat.start));
+    const float bass = CachedBass(c, int32_t(f - g.eighth.start), int32_t(g.eighth.next - g.eighth.start),
+                                  kBassRoots[chord] + kBassSteps[g.eighth.index % 8]);
     const float hat = Hat(t, f, g.sixteenth);
 
-    const int64_t chordLength = g.chord.next - g.chord.start;
+    const int32_t inChord = int32_t(f - g.chord.start);
+    const float envelope = PadEnvelope(inChord, int32_t(g.chord.next - g.chord.start));
     float padLeft = 0, padRight = 0;
     for (int n = 0; n < 3; ++n) {
         // Detuned a few cents apart: the chords beat slowly across the sides.
-        padLeft += Pad(t, f - g.chord.start, chordLength, t.flat[kChords[chord][n]]);
-        padRight += Pad(t, f - g.chord.start, chordLength, t.sharp[kChords[chord][n]]);
+        padLeft += Pad(t, inChord, t.flat[kChords[chord][n]], envelope);
+        padRight += Pad(t, inChord, t.sharp[kChords[chord][n]], envelope);
     }
 
-    const float lead = Melody(t, f, g.eighth);
+    const float lead = Melody(c, f, g.eighth);
     // The echo of the melody, three sixteenths later, on the right only.
-    const float echo = Melody(t, f - kEchoDelay, g.echo);
+    const float echo = Melody(c, f - kEchoDelay, g.echo);
 
     const float left = 0.55f * kick + 0.28f * bass + 0.10f * padLeft + 0.08f * hat + 0.20f * lead;
     const float right = 0.55f * kick + 0.28f * bass + 0.10f * padRight + 0.16f * hat + 0.09f * lead + 0.11f * echo;
@@ -268,6 +322,7 @@ struct DemoLoop {
     std::mutex lock;
     std::vector<int16_t> frames;
     std::vector<bool> ready;
+    NoteCache notes;
 };
 
 DemoLoop& TheLoop() {
@@ -276,28 +331,42 @@ DemoLoop& TheLoop() {
 }
 
 void RenderBlock(DemoLoop& loop, int64_t block) {
-    const Tables& t = TheTables();
     const int64_t end = std::min<int64_t>(DEMO_LOOP_FRAMES, (block + 1) * kBlockFrames);
     FrameGrids grids = GridsAt(block * kBlockFrames);
     for (int64_t f = block * kBlockFrames; f < end; ++f) {
         AdvanceAll(grids, f);
-        DemoFrame(t, f, grids, &loop.frames[size_t(2 * f)]);
+        DemoFrame(loop.notes, f, grids, &loop.frames[size_t(2 * f)]);
     }
     loop.ready[size_t(block)] = true;
 }
 
+// Holds the loop's lock; the loop's memory is made on first use.
+DemoLoop& LockedLoop(std::unique_lock<std::mutex>& hold) {
+    DemoLoop& loop = TheLoop();
+    hold = std::unique_lock<std::mutex>(loop.lock);
+    if (loop.frames.empty()) {
+        loop.frames.assign(size_t(2 * DEMO_LOOP_FRAMES), 0);
+        loop.ready.assign(size_t(kBlocks), false);
+        loop.notes = MakeNoteCache(TheTables());
+    }
+    return loop;
+}
+
 }  // namespace
+
+void PrepareDemoTune() {
+    std::unique_lock<std::mutex> hold;
+    DemoLoop& loop = LockedLoop(hold);
+    for (int64_t block = 0; block < kBlocks; ++block)
+        if (!loop.ready[size_t(block)]) RenderBlock(loop, block);
+}
 
 void RenderDemoTune(int64_t first, size_t count, int16_t* stereo) {
     size_t i = 0;
     for (; i < count && first + int64_t(i) < 0; ++i) stereo[2 * i] = stereo[2 * i + 1] = 0;
     if (i == count) return;
-    DemoLoop& loop = TheLoop();
-    std::lock_guard<std::mutex> hold(loop.lock);
-    if (loop.frames.empty()) {
-        loop.frames.assign(size_t(2 * DEMO_LOOP_FRAMES), 0);
-        loop.ready.assign(size_t(kBlocks), false);
-    }
+    std::unique_lock<std::mutex> hold;
+    DemoLoop& loop = LockedLoop(hold);
     while (i < count) {
         const int64_t f = (first + int64_t(i)) % DEMO_LOOP_FRAMES;
         const int64_t block = f / kBlockFrames;

@@ -16,3 +16,7 @@ enum : int64_t {
 // Writes count interleaved stereo frames, starting at frame `first`
 // (any value; negative frames are silence).
 void RenderDemoTune(int64_t first, size_t count, int16_t* stereo);
+
+// Synthesizes the whole loop now (a tenth of a second, once per process),
+// for a player that would rather pay before it starts than while it plays.
+void PrepareDemoTune();

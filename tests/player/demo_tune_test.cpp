@@ -40,6 +40,27 @@ TEST(DemoTune, SameFramesWhateverTheBlocksAndLoops) {
     EXPECT_EQ(Render(-50, 350), lead);
 }
 
+// FNV-1a over the samples' bits.
+uint64_t Fingerprint(const std::vector<int16_t>& samples) {
+    uint64_t h = 1469598103934665603ull;
+    for (int16_t v : samples) {
+        h ^= uint16_t(v);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+TEST(DemoTune, EveryBuildPlaysTheSameLoop) {
+    // The whole loop, native and 32-bit alike, however it was reached: this
+    // pins the tune, so a faster synthesis cannot change it unnoticed (a
+    // tune changed on purpose records its new fingerprint here).
+    const uint64_t kLoop = 0x3178a30da93f1957ull;
+    const auto lazily = Render(0, size_t(DEMO_LOOP_FRAMES));
+    EXPECT_EQ(Fingerprint(lazily), kLoop);
+    PrepareDemoTune();
+    EXPECT_EQ(Render(0, size_t(DEMO_LOOP_FRAMES)), lazily);
+}
+
 TEST(DemoTune, IsLoudWithoutClippingAndTheSidesDiffer) {
     const auto s = Render(0, size_t(DEMO_SAMPLE_RATE) * 8);
     int peak = 0;
