@@ -1,10 +1,10 @@
 // The player's main window: the file name, the time and a progress bar,
 // drawn in a small skin of its own. Borderless, so its window rectangle is
 // exactly 275 x 116 (or 550 x 232) for the plug-in to dock to.
-#include <cstdio>
 #include <string>
 
 #include "host/host_messages.h"
+#include "main_skin_win.h"
 #include "player_win.h"
 #include "utf8_file.h"
 
@@ -17,169 +17,41 @@ const UINT_PTR kFeedTimer = 1;
 // enough to keep the queued blocks (a quarter second) full.
 const UINT kFeedPeriodMs = 100;
 
-const COLORREF kBackground = RGB(22, 26, 36);
-const COLORREF kTitleBar = RGB(38, 44, 62);
-const COLORREF kDim = RGB(120, 132, 160);
-const COLORREF kText = RGB(214, 222, 240);
-const COLORREF kLcd = RGB(110, 232, 160);
-const COLORREF kBarBack = RGB(44, 50, 70);
-const COLORREF kBarFill = RGB(96, 170, 255);
-
-// Geometry in unscaled pixels (275 x 116).
-const RECT kTimeBox = {10, 22, 110, 58};
-const RECT kBar = {10, 80, 265, 88};
-
-struct Scaled {
-    int s;
-    RECT operator()(const RECT& r) const { return RECT{r.left * s, r.top * s, r.right * s, r.bottom * s}; }
-    int operator()(int v) const { return v * s; }
-};
-
-HFONT MakeFont(int height, bool bold, const char* face) {
-    return CreateFontA(-height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                       DEFAULT_PITCH | FF_SWISS, face);
-}
-
-void Fill(HDC dc, const RECT& r, COLORREF colour) {
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
-}
-
-// text is UTF-8.
-void Text(HDC dc, const std::string& text, RECT r, HFONT font, COLORREF colour, UINT format) {
-    HGDIOBJ old = SelectObject(dc, font);
-    SetTextColor(dc, colour);
-    const std::u16string wide = Utf8ToUtf16(text);
-    DrawTextW(dc, reinterpret_cast<const wchar_t*>(wide.c_str()), int(wide.size()), &r,
-              format | DT_NOPREFIX | DT_SINGLELINE);
-    SelectObject(dc, old);
-}
-
-// A small play, pause or stop sign in the box r.
-void StateSign(HDC dc, const RECT& r, PlayState state) {
-    HBRUSH brush = CreateSolidBrush(kLcd);
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
-    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-    const int w = r.right - r.left, h = r.bottom - r.top;
-    if (state == PlayState::Playing) {
-        POINT p[3] = {{r.left, r.top}, {r.left + w, r.top + h / 2}, {r.left, r.top + h}};
-        Polygon(dc, p, 3);
-    } else if (state == PlayState::Paused) {
-        RECT a = {r.left, r.top, r.left + w * 2 / 5, r.bottom};
-        RECT b = {r.right - w * 2 / 5, r.top, r.right, r.bottom};
-        FillRect(dc, &a, brush);
-        FillRect(dc, &b, brush);
-    } else {
-        FillRect(dc, &r, brush);
-    }
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(brush);
-}
-
-// What the window shows that moves: when none of it changes, no repaint.
-struct MainView {
-    int32_t second = -1;
-    PlayState state = PlayState::Stopped;
-    int barPixels = -1;  // how much of the progress bar is filled
-    bool silent = false;
-    const std::string* title = nullptr;
-
-    bool operator==(const MainView& o) const {
-        return second == o.second && state == o.state && barPixels == o.barPixels && silent == o.silent &&
-               title && o.title && *title == *o.title;
-    }
-};
-
-// Fonts made once per scale: each one made and freed costs the system.
-struct Fonts {
-    HFONT small, normal, big;
-};
-
-const Fonts& FontsFor(int scale) {
-    static Fonts fonts[2] = {};
-    Fonts& f = fonts[scale > 1 ? 1 : 0];
-    if (!f.small) {
-        f.small = MakeFont(11 * scale, false, "Tahoma");
-        f.normal = MakeFont(12 * scale, false, "Tahoma");
-        f.big = MakeFont(30 * scale, true, "Tahoma");
-    }
-    return f;
-}
+// The picture shown, and the view it shows.
+MainSkin skin;
+MainView shown;
+bool skinDrawn = false;
 
 MainView ViewNow(Player& player) {
     MainView view;
     const Transport& t = player.transport;
     view.state = t.state;
-    view.second = PositionNowMs(player) / 1000;
-    const RECT bar = Scaled{player.scale}(kBar);
-    const int perMille = ProgressPerMille(t, HeardNow(player));
+    const int64_t heard = HeardNow(player);
+    view.second = PositionMs(t, heard) / 1000;
+    const RECT bar = MainBarRect(player.scale);
+    const int perMille = ProgressPerMille(t, heard);
     view.barPixels = t.state == PlayState::Stopped || perMille <= 0
                          ? 0
                          : int((bar.right - bar.left) * int64_t(perMille) / 1000);
     view.silent = !WaveOutputOpen(player.wave);
-    view.title = &player.title;
     return view;
 }
 
-std::string FormatTime(int32_t ms) {
-    char text[32];
-    const int32_t seconds = ms / 1000;
-    std::snprintf(text, sizeof text, "%d:%02d", int(seconds / 60), int(seconds % 60));
-    return text;
-}
-
-void Paint(HWND window, HDC target, const MainView& view) {
-    Player& player = ThePlayer();
-    const Scaled S{player.scale};
-    RECT client;
-    GetClientRect(window, &client);
-    HDC dc = CreateCompatibleDC(target);
-    HBITMAP bitmap = CreateCompatibleBitmap(target, client.right, client.bottom);
-    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-    SetBkMode(dc, TRANSPARENT);
-    const Fonts& fonts = FontsFor(player.scale);
-
-    Fill(dc, client, kBackground);
-    Fill(dc, RECT{0, 0, client.right, S(14)}, kTitleBar);
-    Text(dc, "PELMPLAY", RECT{S(6), 0, client.right, S(14)}, fonts.small, kDim, DT_LEFT | DT_VCENTER);
-    Text(dc, "x", RECT{0, 0, client.right - S(6), S(14)}, fonts.small, kDim, DT_RIGHT | DT_VCENTER);
-
-    StateSign(dc, S(RECT{10, 29, 19, 38}), view.state);
-    Text(dc, FormatTime(view.second * 1000),
-         S(RECT{kTimeBox.left + 14, kTimeBox.top, kTimeBox.right + 10, kTimeBox.bottom}), fonts.big, kLcd,
-         DT_LEFT | DT_VCENTER);
-
-    std::string info;
-    const Transport& t = player.transport;
-    if (ShownLengthFrames(t) >= 0) info = FormatTime(PositionMs(t, ShownLengthFrames(t))) + "  ";
-    else if (t.loopFrames > 0) info = FormatTime(PositionMs(t, t.loopFrames - 1) + 1) + " loop  ";
-    info += std::to_string((t.sampleRate + 500) / 1000) + " kHz";
-    info += view.silent ? "  (silent)" : "";
-    Text(dc, *view.title, S(RECT{122, 24, 268, 40}), fonts.normal, kText, DT_LEFT | DT_END_ELLIPSIS);
-    Text(dc, info, S(RECT{122, 42, 268, 56}), fonts.small, kDim, DT_LEFT);
-
-    const RECT bar = S(kBar);
-    Fill(dc, bar, kBarBack);
-    if (view.barPixels > 0) {
-        RECT done = bar;
-        done.right = bar.left + view.barPixels;
-        Fill(dc, done, kBarFill);
-    }
-    Text(dc, "X play  C pause  V stop  \xC2\xAB \xC2\xBB seek  K vis  Esc quit", S(RECT{10, 94, 268, 110}), fonts.small,
-         kDim, DT_LEFT);
-
-    BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
-    SelectObject(dc, oldBitmap);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
+// Draws what changed into the skin and asks for it to be copied on screen.
+void Redraw(Player& player, const MainView& view, unsigned parts) {
+    if (!skin.dc && !MakeMainSkin(skin, player.scale)) return;
+    const std::string info = parts & MAIN_PART_INFO ? MainInfoText(player.transport, view.silent) : std::string();
+    const RECT changed = DrawMainParts(skin, view, parts, player.title, info);
+    shown = view;
+    skinDrawn = true;
+    if (player.mainWindow) InvalidateRect(player.mainWindow, &changed, FALSE);
 }
 
 bool InBar(const Player& player, int x, int y) {
-    const RECT bar = Scaled{player.scale}(RECT{kBar.left, kBar.top - 4, kBar.right, kBar.bottom + 4});
-    return x >= bar.left && x < bar.right && y >= bar.top && y < bar.bottom;
+    // A little above and below the bar counts too.
+    const RECT bar = MainBarRect(player.scale);
+    const int slack = 4 * player.scale;
+    return x >= bar.left && x < bar.right && y >= bar.top - slack && y < bar.bottom + slack;
 }
 
 void HandleKey(Player& player, WPARAM key) {
@@ -196,11 +68,8 @@ void HandleKey(Player& player, WPARAM key) {
         case VK_ESCAPE: player.quitRequested = true; break;
         default: return;
     }
-    InvalidateRect(player.mainWindow, nullptr, FALSE);
+    UpdateMainWindow(player);
 }
-
-// What the window showed when it was last painted.
-MainView shown;
 
 LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Player& player = ThePlayer();
@@ -227,10 +96,11 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             }
             return 0;
         case WM_PAINT: {
+            if (!skinDrawn) Redraw(player, ViewNow(player), MAIN_PART_ALL);
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(window, &ps);
-            shown = ViewNow(player);
-            Paint(window, dc, shown);
+            const RECT& r = ps.rcPaint;
+            if (skin.dc) BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, skin.dc, r.left, r.top, SRCCOPY);
             EndPaint(window, &ps);
             return 0;
         }
@@ -249,9 +119,9 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         case WM_LBUTTONDOWN: {
             const int x = short(LOWORD(lParam)), y = short(HIWORD(lParam));
             if (InBar(player, x, y)) {
-                const RECT bar = Scaled{player.scale}(kBar);
+                const RECT bar = MainBarRect(player.scale);
                 SeekToPerMille(player, int((x - bar.left) * 1000 / (bar.right - bar.left)));
-                InvalidateRect(window, nullptr, FALSE);
+                UpdateMainWindow(player);
             } else if (y < 14 * player.scale) {
                 player.quitRequested = true;
             }
@@ -269,6 +139,8 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         case WM_DESTROY:
             KillTimer(window, kFeedTimer);
+            FreeMainSkin(skin);
+            skinDrawn = false;
             return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -277,7 +149,11 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 void UpdateMainWindow(Player& player) {
-    if (player.mainWindow && !(ViewNow(player) == shown)) InvalidateRect(player.mainWindow, nullptr, FALSE);
+    // Before the first paint there is nothing shown to compare with.
+    if (!skinDrawn || !player.mainWindow) return;
+    const MainView now = ViewNow(player);
+    const unsigned parts = ChangedMainParts(shown, now);
+    if (parts) Redraw(player, now, parts);
 }
 
 bool RegisterMainWindow(HINSTANCE instance) {

@@ -8,6 +8,7 @@
 
 #include <shellapi.h>
 
+#include "demo_tune.h"
 #include "input_win.h"
 #include "utf8_file.h"
 
@@ -261,6 +262,9 @@ int ShowConfiguration(Player& player) {
 // the screenshot if one is wanted.
 int PlayWithPlugin(Player& player) {
     std::string error;
+    // The demo tune synthesized whole before it starts: playing it then
+    // only copies.
+    if (player.options.input.empty()) PrepareDemoTune();
     timeBeginPeriod(1);
     PlayFromStart(player);
     int code = 0;
