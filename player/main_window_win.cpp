@@ -12,10 +12,28 @@ namespace {
 
 // A Unicode window, so its title holds any file name.
 const wchar_t* const kClassName = L"PelmplayMain";
+// Keeps the sound fed while a loop that is not ours runs: a menu, a
+// dialog, a message box, a window being dragged. Often enough to keep the
+// queued blocks (a quarter second) full. Our own loop feeds by itself, so
+// the timer runs only while such a loop does: each wake-up costs trips to
+// the system.
 const UINT_PTR kFeedTimer = 1;
-// For the plug-in's menus and dialogs, whose loops are not ours: often
-// enough to keep the queued blocks (a quarter second) full.
 const UINT kFeedPeriodMs = 100;
+bool feedTimerOn = false;
+bool feedTimerAlways = false;  // when modal loops cannot be watched
+HHOOK modalWatch = nullptr;
+
+void StartFeedTimer(HWND window) {
+    if (feedTimerOn || !window) return;
+    feedTimerOn = SetTimer(window, kFeedTimer, kFeedPeriodMs, nullptr) != 0;
+}
+
+// Menus, dialogs and message boxes show each message they take here
+// before they handle it.
+LRESULT CALLBACK ModalLoopMessage(int code, WPARAM wParam, LPARAM lParam) {
+    StartFeedTimer(ThePlayer().mainWindow);
+    return CallNextHookEx(modalWatch, code, wParam, lParam);
+}
 
 // The picture shown, and the view it shows.
 MainSkin skin;
@@ -37,14 +55,14 @@ MainView ViewNow(Player& player) {
     return view;
 }
 
-// Draws what changed into the skin and asks for it to be copied on screen.
-void Redraw(Player& player, const MainView& view, unsigned parts) {
-    if (!skin.dc && !MakeMainSkin(skin, player.scale)) return;
+// Draws what changed into the skin; true when there is a skin to show.
+bool Redraw(Player& player, const MainView& view, unsigned parts, RECT& changed) {
+    if (!skin.dc && !MakeMainSkin(skin, player.scale)) return false;
     const std::string info = parts & MAIN_PART_INFO ? MainInfoText(player.transport, view.silent) : std::string();
-    const RECT changed = DrawMainParts(skin, view, parts, player.title, info);
+    changed = DrawMainParts(skin, view, parts, player.title, info);
     shown = view;
     skinDrawn = true;
-    if (player.mainWindow) InvalidateRect(player.mainWindow, &changed, FALSE);
+    return true;
 }
 
 bool InBar(const Player& player, int x, int y) {
@@ -85,7 +103,13 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             }
             return 0;
         case WM_CREATE:
-            SetTimer(window, kFeedTimer, kFeedPeriodMs, nullptr);
+            modalWatch = SetWindowsHookExW(WH_MSGFILTER, ModalLoopMessage, nullptr, GetCurrentThreadId());
+            feedTimerAlways = !modalWatch;
+            if (feedTimerAlways) StartFeedTimer(window);
+            return 0;
+        case WM_ENTERSIZEMOVE:
+            // Dragged: the move runs a loop of its own.
+            StartFeedTimer(window);
             return 0;
         case WM_TIMER:
             // Runs inside the plug-in's menus and dialogs too, so the sound
@@ -96,7 +120,8 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             }
             return 0;
         case WM_PAINT: {
-            if (!skinDrawn) Redraw(player, ViewNow(player), MAIN_PART_ALL);
+            RECT all;
+            if (!skinDrawn) Redraw(player, ViewNow(player), MAIN_PART_ALL, all);
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(window, &ps);
             const RECT& r = ps.rcPaint;
@@ -139,6 +164,9 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         case WM_DESTROY:
             KillTimer(window, kFeedTimer);
+            feedTimerOn = false;
+            if (modalWatch) UnhookWindowsHookEx(modalWatch);
+            modalWatch = nullptr;
             FreeMainSkin(skin);
             skinDrawn = false;
             return 0;
@@ -153,7 +181,21 @@ void UpdateMainWindow(Player& player) {
     if (!skinDrawn || !player.mainWindow) return;
     const MainView now = ViewNow(player);
     const unsigned parts = ChangedMainParts(shown, now);
-    if (parts) Redraw(player, now, parts);
+    RECT changed;
+    if (!parts || !Redraw(player, now, parts, changed)) return;
+    // Copied straight to the screen: a paint message would cost a pass
+    // through the queue and several trips to the system more.
+    HDC dc = GetDC(player.mainWindow);
+    if (!dc) return;
+    BitBlt(dc, changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top, skin.dc,
+           changed.left, changed.top, SRCCOPY);
+    ReleaseDC(player.mainWindow, dc);
+}
+
+void OwnLoopRunning(Player& player) {
+    if (!feedTimerOn || feedTimerAlways) return;
+    KillTimer(player.mainWindow, kFeedTimer);
+    feedTimerOn = false;
 }
 
 bool RegisterMainWindow(HINSTANCE instance) {

@@ -116,14 +116,16 @@ int RunLoop(Player& player) {
     while (!player.quitRequested) {
         if (messagesWaiting) Dispatch(player);
         if (player.quitRequested) break;
+        OwnLoopRunning(player);
         FeedAudio(player);
-        UpdateMainWindow(player);
         const int64_t now = NowMicros();
         if (now >= nextTick) {
             if (player.plugin.running) {
                 FillVisData(player, vis);
                 vis.renderEntry(&vis);
             }
+            // What the window shows moves at most once a call.
+            UpdateMainWindow(player);
             ++player.ticks;
             nextTick += delay;
             if (nextTick <= now) nextTick = now + delay;  // late: no burst of calls

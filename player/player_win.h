@@ -70,8 +70,11 @@ void FillVisData(Player& player, HostVisModule& vis);
 // Windows.
 bool RegisterMainWindow(HINSTANCE instance);
 HWND CreateMainWindow(HINSTANCE instance, int scale, int x, int y);
-// Asks for a repaint when what the main window shows has changed.
+// Shows at once what has changed in the main window.
 void UpdateMainWindow(Player& player);
+// Called on each pass of the player's own loop: the loop feeds the sound
+// itself, so the timer that feeds it in other loops stops.
+void OwnLoopRunning(Player& player);
 bool RegisterDockHost(HINSTANCE instance);
 HWND CreateDockHost(HINSTANCE instance, int scale, int x, int y);
 
