@@ -33,18 +33,21 @@ void AnalyzeAudio(AudioAnalyzer& analyzer, const int16_t* samples, size_t frameC
         }
     }
 
+    // Windowed straight into the transform's bit-reversed order.
     std::complex<double>* z = analyzer.scratch.data();
+    const size_t* reversed = analyzer.plan.reversed.data();
+    const double* window = analyzer.window.data();
     const int64_t first = nowFrame + kWaveformCentre - AUDIO_FFT_SIZE / 2;
     for (int n = 0; n < AUDIO_FFT_SIZE; ++n) {
         const int64_t f = first + n;
         if (f >= 0 && f < count) {
-            const double w = analyzer.window[n];
-            z[n] = std::complex<double>(samples[f * 2] * w, samples[f * 2 + 1] * w);
+            const double w = window[n];
+            z[reversed[n]] = std::complex<double>(samples[f * 2] * w, samples[f * 2 + 1] * w);
         } else {
-            z[n] = std::complex<double>();
+            z[reversed[n]] = std::complex<double>();
         }
     }
-    TransformFft(analyzer.plan, z);
+    TransformFftReordered(analyzer.plan, z);
 
     // Two real signals in one complex transform:
     // L[k] = (Z[k] + conj Z[N-k]) / 2, R[k] = (Z[k] - conj Z[N-k]) / 2i.

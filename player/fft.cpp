@@ -31,6 +31,11 @@ void TransformFft(const FftPlan& plan, std::complex<double>* data) {
         size_t r = plan.reversed[i];
         if (r > i) std::swap(data[i], data[r]);
     }
+    TransformFftReordered(plan, data);
+}
+
+void TransformFftReordered(const FftPlan& plan, std::complex<double>* data) {
+    const size_t n = plan.size;
     // As plain doubles (a complex is two of them, real first): products
     // through the library type go by way of the stack and stall on every
     // butterfly. Same operations in the same order, so the same results.
@@ -41,7 +46,17 @@ void TransformFft(const FftPlan& plan, std::complex<double>* data) {
         for (size_t start = 0; start < n; start += 2 * half) {
             double* a = d + 2 * start;
             double* b = d + 2 * (start + half);
-            for (size_t k = 0; k < half; ++k) {
+            // The first twiddle is 1: its product is the value itself (but
+            // for the sign of a zero, which no magnitude sees).
+            {
+                const double xr = b[0], xi = b[1];
+                const double ar = a[0], ai = a[1];
+                b[0] = ar - xr;
+                b[1] = ai - xi;
+                a[0] = ar + xr;
+                a[1] = ai + xi;
+            }
+            for (size_t k = 1; k < half; ++k) {
                 const double wr = w[2 * k * stride], wi = w[2 * k * stride + 1];
                 const double xr = b[2 * k], xi = b[2 * k + 1];
                 const double tr = wr * xr - wi * xi, ti = wr * xi + wi * xr;

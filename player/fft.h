@@ -18,3 +18,7 @@ bool MakeFftPlan(FftPlan& plan, size_t size);
 // Forward transform of plan.size points in place:
 // X[k] = sum over n of x[n] * exp(-2 pi i k n / size). No scaling.
 void TransformFft(const FftPlan& plan, std::complex<double>* data);
+
+// The same for data already placed in bit-reversed order (entry n at
+// plan.reversed[n]), as a caller that fills the buffer anyway can place it.
+void TransformFftReordered(const FftPlan& plan, std::complex<double>* data);

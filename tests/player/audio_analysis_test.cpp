@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "demo_tune.h"
+
 namespace {
 
 const double kPi = 3.14159265358979323846;
@@ -118,6 +120,25 @@ TEST_F(AudioAnalysis, FramesOutsideTheStreamAreSilence) {
     }
     AnalyzeAudio(analyzer, nullptr, 0, 0, frame);
     EXPECT_EQ(frame.spectrum[0][0], 0);
+}
+
+TEST_F(AudioAnalysis, HandsOverTheSameBytesInEveryBuild) {
+    // Every call over the demo tune's loop, the stream's edges included,
+    // folded into one fingerprint (FNV-1a): native and 32-bit builds give
+    // the plug-in the same data, and a faster analysis may not change it.
+    const size_t frames = size_t(DEMO_LOOP_FRAMES);
+    std::vector<int16_t> tune(frames * 2);
+    RenderDemoTune(0, frames, tune.data());
+    uint64_t h = 1469598103934665603ull;
+    for (int64_t now = -2000; now < int64_t(frames); now += 1077) {
+        AnalyzeAudio(analyzer, tune.data(), frames, now, frame);
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&frame);
+        for (size_t i = 0; i < sizeof frame; ++i) {
+            h ^= bytes[i];
+            h *= 1099511628211ull;
+        }
+    }
+    EXPECT_EQ(h, 0xaa94f0a68cea518aull);
 }
 
 }  // namespace
