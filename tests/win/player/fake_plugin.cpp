@@ -2,7 +2,8 @@
 // FAKE_VIS_LOG, so a test can see how the player drives it.
 // FAKE_VIS_INIT_RESULT sets what VisInit returns; FAKE_VIS_QUIT_AFTER N
 // posts the quit message after N renders, as a plug-in does when its
-// window is closed.
+// window is closed; FAKE_VIS_BOX_AT N shows a message box in render N, so
+// the player's own loop waits while the box runs its loop.
 #include <windows.h>
 
 #include <cstdarg>
@@ -16,6 +17,7 @@ namespace {
 std::FILE* logFile = nullptr;
 int renders = 0;
 int quitAfter = 0;
+int boxAt = 0;
 bool quitPosted = false;
 DWORD initThread = 0;
 HMODULE self = nullptr;
@@ -59,6 +61,7 @@ void __cdecl Config(HostVisModule* module) { Log("config parent=%d", IsWindow(HW
 int32_t __cdecl Init(HostVisModule* module) {
     initThread = GetCurrentThreadId();
     quitAfter = EnvInt("FAKE_VIS_QUIT_AFTER", 0);
+    boxAt = EnvInt("FAKE_VIS_BOX_AT", 0);
     HWND parent = HWND(module->parentWindow);
     RECT r{};
     GetWindowRect(parent, &r);
@@ -77,6 +80,10 @@ int32_t __cdecl Render(HostVisModule* module) {
         module->spectrum[1][PeakBin(module->spectrum[1]) < 0 ? 0 : PeakBin(module->spectrum[1])],
         WaveMax(module->waveform[0]), WaveMax(module->waveform[1]), quitPosted ? " after-quit" : "",
         GetCurrentThreadId() != initThread ? " other-thread" : "");
+    if (boxAt > 0 && renders == boxAt) {
+        MessageBoxA(HWND(module->parentWindow), "A box from the plug-in", "Fake plug-in", MB_OK);
+        Log("box closed");
+    }
     if (quitAfter > 0 && renders == quitAfter) {
         quitPosted = true;
         PostQuitMessage(0);

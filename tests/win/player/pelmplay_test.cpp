@@ -490,6 +490,71 @@ TEST(Pelmplay, KeysMoveThePositionTheMainWindowAnswers) {
     EXPECT_EQ(CountLines(log, "quit parent=1"), 1) << log;
 }
 
+// While a loop that is not the player's takes the messages (a plug-in's
+// message box, its menu), the player must still keep its sound fed and its
+// window current: the time shown moves on.
+struct ForeignLoop {
+    const char* what;
+    const char* plugin;
+    // Opens the loop in the running player; returns the window to close it by.
+    std::function<HWND(DWORD pid)> open;
+    UINT closeMessage;
+    WPARAM closeParam;
+};
+
+class LoopNotOurs : public ::testing::TestWithParam<ForeignLoop> {};
+
+TEST_P(LoopNotOurs, TheTimeShownMovesOnWhileItRuns) {
+    const ForeignLoop& loop = GetParam();
+    const std::string folder = PlayerFolder("foreign", loop.plugin);
+    SetEnvironmentVariableA("FAKE_VIS_LOG", (folder + "\\calls.log").c_str());
+    SetEnvironmentVariableA("FAKE_VIS_QUIT_AFTER", "");
+    SetEnvironmentVariableA("FAKE_VIS_BOX_AT", "5");
+    bool moved = false;
+    PlayerRun run = RunPlayer(folder, "--no-audio --seconds 60", "", 60000, [&](DWORD pid) {
+        HWND main = WaitForWindow(pid, "PelmplayMain");
+        ASSERT_NE(main, nullptr);
+        HWND closer = loop.open(pid);
+        if (!closer) {
+            ADD_FAILURE() << loop.what << " did not open";
+            PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 1);
+            return;
+        }
+        // The time box as the screen shows it.
+        RECT r;
+        GetWindowRect(main, &r);
+        const auto shown = [&] { return ReadWindowPixels(nullptr, 100, 36, r.left + 10, r.top + 22); };
+        const std::vector<uint32_t> before = shown();
+        // Over two seconds the time moves on by at least one.
+        for (int i = 0; i < 50 && !moved; ++i) {
+            Sleep(50);
+            moved = i >= 24 && shown() != before;
+        }
+        PostMessageA(closer, loop.closeMessage, loop.closeParam, 0);
+        Sleep(300);
+        PostMessageA(main, WM_KEYDOWN, VK_ESCAPE, 1);
+    });
+    SetEnvironmentVariableA("FAKE_VIS_BOX_AT", "");
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_TRUE(moved) << loop.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loops, LoopNotOurs,
+    ::testing::Values(
+        ForeignLoop{"a message box from a render call", "fake_vis.dll",
+                    [](DWORD pid) { return WaitForWindow(pid, "#32770", "Fake plug-in"); }, WM_COMMAND, IDOK},
+        ForeignLoop{"the plug-in's menu", "vis_pelm.dll",
+                    [](DWORD pid) -> HWND {
+                        HWND pelm = WaitForWindow(pid, "Pelm");
+                        if (!pelm) return nullptr;
+                        // A right click opens the menu.
+                        PostMessageA(pelm, WM_RBUTTONUP, 0, MAKELPARAM(40, 30));
+                        return WaitForWindow(pid, "#32768") ? pelm : nullptr;
+                    },
+                    WM_CANCELMODE, 0}));
+
 TEST(Pelmplay, KStopsThePluginAndStartsItAgain) {
     const std::string folder = PlayerFolder("restart", "fake_vis.dll");
     const std::string logPath = folder + "\\calls.log";
