@@ -43,7 +43,7 @@ int main() {
     VisAudioFrame out;
     unsigned check = 0;
     double best = 1e9;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 30; ++round) {
         start = std::chrono::steady_clock::now();
         int calls = 0;
         for (int64_t now = 0; now + AUDIO_FFT_SIZE < int64_t(frames); now += 1058, ++calls) {

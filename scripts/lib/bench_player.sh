@@ -62,6 +62,8 @@ pelm_bench_player() {
     nothing=$(winepath -w "$bin/fake_vis.dll")
     # The stand-in plug-in writes a log only when asked to.
     unset FAKE_VIS_LOG
+    pelm_log "the player's own arithmetic as 32-bit code under Wine"
+    wine "$bin/player_parts.exe"
     pelm_log "CPU over wall time, $seconds s each, default size, --no-audio"
     pelm_bench_player_case "demo + do-nothing" "$seconds" "$bin/pelmplay.exe" --plugin "$nothing" || return 1
     pelm_bench_player_case "demo + Pelm" "$seconds" "$bin/pelmplay.exe" || return 1
