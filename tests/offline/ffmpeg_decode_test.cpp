@@ -6,13 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ffmpeg_decode.h"
+#include "read_source.h"
 #include "tool_runner.h"
 
 namespace {
@@ -23,19 +23,6 @@ protected:
         if (!HaveRealFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
     }
 };
-
-// Everything until Finished, waiting as a program with nothing else to do
-// would; gives up after thirty seconds.
-std::vector<int16_t> ReadToEnd(AudioSource& source) {
-    std::vector<int16_t> all, block(4096 * 2);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!source.Finished() && std::chrono::steady_clock::now() < deadline) {
-        const size_t n = source.Read(block.data(), 4096);
-        all.insert(all.end(), block.begin(), block.begin() + n * 2);
-        if (n == 0) source.Wait(100);
-    }
-    return all;
-}
 
 // Runs in `folder` while it lives, so that a name can be given as it is,
 // with nothing before it.
