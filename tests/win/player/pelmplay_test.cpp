@@ -55,10 +55,9 @@ PlayerRun RunPlayer(const std::string& folder, const std::string& args, const st
     PROCESS_INFORMATION pi{};
     // Wide, so arguments outside the local code page arrive intact.
     const std::string command = "\"" + folder + "\\pelmplay.exe\" " + args;
-    std::u16string line = Utf8ToUtf16(command);
-    const std::u16string cwd = Utf8ToUtf16(folder);
-    const BOOL started = CreateProcessW(nullptr, reinterpret_cast<wchar_t*>(&line[0]), nullptr, nullptr, TRUE, 0,
-                                        nullptr, reinterpret_cast<const wchar_t*>(cwd.c_str()), &si, &pi);
+    std::wstring line = Wide(command);
+    const BOOL started =
+        CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, Wide(folder).c_str(), &si, &pi);
     CloseHandle(out);
     CloseHandle(err);
     if (!stdinHandle) CloseHandle(in);
@@ -285,10 +284,7 @@ TEST(Pelmplay, TakesFileNamesOutsideTheLocalCodePage) {
     const std::string folder = PlayerFolder("unicode", "fake_vis.dll");
     WriteUtf8Named(folder + "\\" + music, SineWav(1.0, 30, 60));
     WriteUtf8Named(folder + "\\" + damaged, "RIFX");
-    {
-        const std::u16string from = Utf8ToUtf16(folder + "\\vis_pelm.dll"), to = Utf8ToUtf16(folder + "\\" + plugin);
-        CopyFileW(reinterpret_cast<const wchar_t*>(from.c_str()), reinterpret_cast<const wchar_t*>(to.c_str()), FALSE);
-    }
+    CopyFileW(Wide(folder + "\\vis_pelm.dll").c_str(), Wide(folder + "\\" + plugin).c_str(), FALSE);
     SetEnvironmentVariableA("FAKE_VIS_LOG", (folder + "\\calls.log").c_str());
     SetEnvironmentVariableA("FAKE_VIS_QUIT_AFTER", "");
     PlayerRun run = RunPlayer(folder, "--no-audio --seconds 1.5 --plugin " + plugin + " \"" + music + "\"");
@@ -300,14 +296,9 @@ TEST(Pelmplay, TakesFileNamesOutsideTheLocalCodePage) {
 
     // Installed in a folder of such a name: the plug-in beside it is found.
     const std::string installed = folder + "\\" + "\xE6\x8F\x92\xE4\xBB\xB6 \xC3\xB6";
-    {
-        const std::u16string dir = Utf8ToUtf16(installed);
-        CreateDirectoryW(reinterpret_cast<const wchar_t*>(dir.c_str()), nullptr);
-        for (const char* name : {"pelmplay.exe", "vis_pelm.dll"}) {
-            const std::u16string from = Utf8ToUtf16(folder + "\\" + name), to = Utf8ToUtf16(installed + "\\" + name);
-            CopyFileW(reinterpret_cast<const wchar_t*>(from.c_str()), reinterpret_cast<const wchar_t*>(to.c_str()), FALSE);
-        }
-    }
+    CreateDirectoryW(Wide(installed).c_str(), nullptr);
+    for (const char* name : {"pelmplay.exe", "vis_pelm.dll"})
+        CopyFileW(Wide(folder + "\\" + name).c_str(), Wide(installed + "\\" + name).c_str(), FALSE);
     SetEnvironmentVariableA("FAKE_VIS_LOG", (folder + "\\beside.log").c_str());
     run = RunPlayer(installed, "--no-audio --frames 3");
     EXPECT_EQ(run.exitCode, 0u) << run.err;
@@ -674,7 +665,7 @@ std::string MainWindowText(DWORD pid) {
     if (!main) return "";
     wchar_t text[512] = {};
     GetWindowTextW(main, text, 512);
-    return Utf16ToUtf8(reinterpret_cast<const char16_t*>(text));
+    return Utf8(text);
 }
 
 // A folder with pelmplay, the stand-in plug-in and the stand-in ffmpeg.exe
