@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "ffmpeg_call.h"
+
 extern char** environ;
 
 volatile sig_atomic_t StopSignal = 0;
@@ -18,21 +20,14 @@ namespace {
 
 bool MakePipe(int fds[2]) { return pipe2(fds, O_CLOEXEC) == 0; }
 
-std::string LastLine(int fd) {
+std::string LastLineOf(int fd) {
     if (fd < 0) return "";
-    std::string text;
+    std::string tail;
     char buffer[4096];
     if (lseek(fd, 0, SEEK_SET) < 0) return "";
     ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) {
-        text.append(buffer, static_cast<size_t>(n));
-        // Only the tail matters; keep memory small for a chatty child.
-        if (text.size() > 65536) text.erase(0, text.size() - 4096);
-    }
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-        text.pop_back();
-    const size_t cut = text.find_last_of("\r\n");
-    return cut == std::string::npos ? text : text.substr(cut + 1);
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) AppendLogTail(tail, buffer, static_cast<size_t>(n));
+    return LastLine(tail);
 }
 
 }  // namespace
@@ -118,7 +113,7 @@ bool FinishChild(ChildProcess& child, std::string& error) {
     while (waitpid(child.pid, &status, 0) < 0 && errno == EINTR) {
     }
     child.pid = -1;
-    const std::string last = LastLine(child.errorLog);
+    const std::string last = LastLineOf(child.errorLog);
     ClosePipe(child.errorLog);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
     if (WIFEXITED(status))

@@ -11,6 +11,7 @@
 
 #include "child_process.h"
 #include "descriptor_stream.h"
+#include "utf8_file.h"
 
 namespace {
 
@@ -63,8 +64,6 @@ void StopDecoder(Decoder& d) {
 
 }  // namespace
 
-std::string FfmpegFileName(const std::string& path) { return "file:" + path; }
-
 int64_t ProbeLengthFrames(const std::string& path, int rate) {
     ChildProcess child;
     ChildPipes pipes;
@@ -93,13 +92,9 @@ std::unique_ptr<AudioSource> StartFfmpegDecode(const std::string& path, bool pro
     std::shared_ptr<Decoder> decoder(new Decoder);
     ChildPipes pipes;
     pipes.output = true;
-    // -xerror: a damaged or cut-off file fails instead of ending early in
-    // silence as if it were whole.
-    if (!StartChild({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-xerror", "-i",
-                     FfmpegFileName(path), "-vn", "-f", "s16le", "-acodec", "pcm_s16le", "-ac",
-                     "2", "-ar", std::to_string(STREAM_SAMPLE_RATE), "pipe:1"},
-                    pipes, decoder->child, error))
-        return nullptr;
+    std::vector<std::string> argv = FfmpegDecodeArguments(path);
+    argv.insert(argv.begin(), "ffmpeg");
+    if (!StartChild(argv, pipes, decoder->child, error)) return nullptr;
     decoder->reads.fd = decoder->child.output;
     StreamProducer producer;
     // The reads need no lock: only the reading thread touches them, and
@@ -110,7 +105,5 @@ std::unique_ptr<AudioSource> StartFfmpegDecode(const std::string& path, bool pro
     producer.ended = [decoder] { return DecoderEnded(*decoder); };
     producer.stop = [decoder] { StopDecoder(*decoder); };
     producer.expectedFrames = expected;
-    const size_t slash = path.find_last_of('/');
-    return MakeStreamSource(std::move(producer),
-                            slash == std::string::npos ? path : path.substr(slash + 1));
+    return MakeStreamSource(std::move(producer), BaseName(path));
 }

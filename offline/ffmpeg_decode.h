@@ -1,15 +1,12 @@
 // Any sound file ffmpeg knows, decoded by ffmpeg into a pipe and read as a
-// stream; and ffmpeg's way of naming a file.
+// stream.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "audio_source.h"
-
-// ffmpeg's name for a file: the file: prefix keeps names that begin with a
-// dash or hold a colon from being taken for options or protocols.
-std::string FfmpegFileName(const std::string& path);
+#include "ffmpeg_call.h"
 
 // The length in frames that ffprobe reports at the given rate, or -1.
 int64_t ProbeLengthFrames(const std::string& path, int rate);

@@ -85,10 +85,9 @@ std::string PastTheEnd(const RenderOptions& o, const char* what, int64_t frames,
 }
 
 // The exit status when the cut cannot be made (2: --start lies past the
-// end of the input), 0 when it can. A
-// looping input (the demo) is one loop long: its later loops would look
-// different only because of what came before, which a lead-in would have
-// to render all the same.
+// end of the input), 0 when it can. A looping input (the demo) is one loop
+// long: its later loops would look different only because of what came
+// before, which a lead-in would have to render all the same.
 int PlanCut(const RenderOptions& o, const AudioSource& source, Cut& cut, std::string& error) {
     const int rate = source.SampleRate();
     cut.firstFrame = FrameAt(o.startMs, o.fps, 1000);  // the video frame at the start
@@ -98,32 +97,21 @@ int PlanCut(const RenderOptions& o, const AudioSource& source, Cut& cut, std::st
         error = DescribeInput(o.input) + " holds no audio";
         return 1;
     }
-    if (length > 0) {
-        const int64_t audioFrames = ScaleRoundingUp(length, o.fps, rate);
-        if (cut.firstFrame >= audioFrames) {
-            error = PastTheEnd(o, "the audio", length, rate);
-            return 2;
-        }
-        cut.endFrame = std::min(cut.endFrame, audioFrames);
-        return 0;
-    }
-    if (const int64_t loop = source.LoopFrames()) {
-        const int64_t loopFrames = ScaleRoundingUp(loop, o.fps, rate);
-        if (cut.firstFrame >= loopFrames) {
-            error = PastTheEnd(o, "the demo tune, which repeats from there", loop, rate);
-            return 2;
-        }
-        // One loop's worth unless a length is given; the tune plays on.
-        if (o.lengthMs < 0) cut.endFrame = cut.firstFrame + loopFrames;
-        return 0;
-    }
-    // A container's stated length may be off a little; far past it is
-    // refused now rather than after decoding all of it.
-    const int64_t expected = source.ExpectedFrames();
-    if (expected > 0 && cut.firstFrame >= ScaleRoundingUp(expected, o.fps, rate)) {
-        error = PastTheEnd(o, "the audio", expected, rate);
+    // Where the input ends, as far as is known before reading it: its
+    // length; the demo's one loop; or a container's stated length, which
+    // may be off a little, so that a start far past it is refused now
+    // rather than after decoding all of it.
+    const int64_t loop = length < 0 ? source.LoopFrames() : 0;
+    const int64_t end = length > 0 ? length : loop > 0 ? loop : source.ExpectedFrames();
+    if (end <= 0) return 0;
+    const int64_t endFrame = ScaleRoundingUp(end, o.fps, rate);
+    if (cut.firstFrame >= endFrame) {
+        error = PastTheEnd(o, loop > 0 ? "the demo tune, which repeats from there" : "the audio", end, rate);
         return 2;
     }
+    if (length > 0) cut.endFrame = std::min(cut.endFrame, endFrame);
+    // One loop's worth unless a length is given; the tune plays on.
+    if (loop > 0 && o.lengthMs < 0) cut.endFrame = cut.firstFrame + endFrame;
     return 0;
 }
 
@@ -218,13 +206,22 @@ bool ReadAhead(RenderJob& job, int64_t upTo) {
     return true;
 }
 
-// Renders video frame k, reading the audio it needs first: the analysis
-// window and the frame's own sound. False on a failure; `over` when the
-// audio ended before the frame.
-bool RenderFrameAt(RenderJob& job, int64_t k, bool& over) {
-    const int64_t now = FrameAt(k, job.rate, job.o.fps);
-    const int64_t needed =
-        std::max(now + (ANALYSIS_SPAN - ANALYSIS_LEAD), FrameAt(k + 1, job.rate, job.o.fps));
+// The audio frames a video frame shows and plays: from its start to the
+// next frame's.
+struct FrameAudio {
+    int64_t now, next;
+};
+
+FrameAudio AudioOfFrame(const RenderJob& job, int64_t k) {
+    return {FrameAt(k, job.rate, job.o.fps), FrameAt(k + 1, job.rate, job.o.fps)};
+}
+
+// Renders the video frame of `span`, reading the audio it needs first: the
+// analysis window and the frame's own sound. False on a failure; `over`
+// when the audio ended before the frame.
+bool RenderFrameAt(RenderJob& job, const FrameAudio& span, bool& over) {
+    const int64_t now = span.now;
+    const int64_t needed = std::max(now + (ANALYSIS_SPAN - ANALYSIS_LEAD), span.next);
     if (StopSignal || !ReadAhead(job, needed)) return false;
     over = job.ended && now >= job.history.endFrame;
     if (over) return true;
@@ -245,7 +242,7 @@ bool RenderFrameAt(RenderJob& job, int64_t k, bool& over) {
 bool RunLeadIn(RenderJob& job) {
     for (int64_t k = 0; k < job.cut.firstFrame; ++k) {
         bool over = false;
-        if (!RenderFrameAt(job, k, over)) return false;
+        if (!RenderFrameAt(job, AudioOfFrame(job, k), over)) return false;
         if (over) return true;
         UpdateLeadIn(job.progress, k + 1, job.cut.firstFrame);
     }
@@ -256,15 +253,14 @@ bool WriteFrames(RenderJob& job, std::vector<std::unique_ptr<FrameSink>>& sinks)
     job.progress.startMicros = NowMicros();  // the speed shown counts from here
     for (int64_t k = job.cut.firstFrame; k < job.cut.endFrame; ++k) {
         bool over = false;
-        if (!RenderFrameAt(job, k, over)) return false;
+        const FrameAudio span = AudioOfFrame(job, k);
+        if (!RenderFrameAt(job, span, over)) return false;
         if (over) return true;
         // The sound of this frame runs to the next frame's start, but not
         // past the end of the audio.
-        const int64_t now = FrameAt(k, job.rate, job.o.fps);
-        int64_t audioEnd = FrameAt(k + 1, job.rate, job.o.fps);
-        if (job.ended) audioEnd = std::min(audioEnd, job.history.endFrame);
-        const size_t heardFrames = static_cast<size_t>(std::max<int64_t>(audioEnd - now, 0));
-        CopySampleHistory(job.history, now, heardFrames, job.heard.data());
+        const int64_t audioEnd = job.ended ? std::min(span.next, job.history.endFrame) : span.next;
+        const size_t heardFrames = static_cast<size_t>(std::max<int64_t>(audioEnd - span.now, 0));
+        CopySampleHistory(job.history, span.now, heardFrames, job.heard.data());
         const FrameView view = RendererView(*job.renderer);
         for (auto& sink : sinks)
             if (!sink->WriteFrame(view, job.heard.data(), heardFrames, job.error)) return false;

@@ -9,14 +9,10 @@
 
 #include "demo_tune.h"
 #include "file_input.h"
+#include "utf8_file.h"
 #include "wav_reader.h"
 
 namespace {
-
-std::string BaseName(const std::string& path) {
-    const size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 class WavSource : public AudioSource {
 public:
@@ -126,7 +122,6 @@ class StreamSource : public AudioSource {
 public:
     StreamSource(StreamProducer producer, std::string title)
         : shared(new StreamShared()), name(std::move(title)) {
-        stopProducer = std::move(producer.stop);
         shared->producer = std::move(producer);
         std::thread(ReadStream, shared).detach();
     }
@@ -171,13 +166,12 @@ public:
         }
         shared->space.notify_all();
         shared->data.notify_all();
-        if (stopProducer) stopProducer();
+        if (shared->producer.stop) shared->producer.stop();
     }
     std::string Title() const override { return name; }
 
 private:
     std::shared_ptr<StreamShared> shared;
-    std::function<void()> stopProducer;
     std::string name;
 };
 

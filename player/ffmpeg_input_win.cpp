@@ -2,53 +2,62 @@
 // whose standard output is a pipe into the player.
 #include <windows.h>
 
-#include <cstdio>
+#include <mutex>
 #include <vector>
 
 #include "command_line.h"
+#include "ffmpeg_call.h"
 #include "input_win.h"
 #include "utf8_file.h"
 
 namespace {
 
-std::wstring Wide(const std::string& utf8) {
-    const std::u16string w = Utf8ToUtf16(utf8);
-    return std::wstring(w.begin(), w.end());
-}
-
-std::string Utf8(const wchar_t* wide, size_t length) {
-    return Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(wide), length));
-}
-
-bool IsFile(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// The child's end of things: the pipe we read and the job that ends the
-// child with us. Shared with the reading thread, which may outlive the source.
+// The child and our ends of its pipe and log. Shared by the stream's
+// reading thread and whoever stops the stream; the handles stay open until
+// the last holder lets go.
 struct Decoder {
-    HANDLE output = nullptr;
-    HANDLE job = nullptr;
+    HANDLE output = nullptr;    // the read end of its standard output
+    HANDLE errorLog = nullptr;  // a temporary file that holds its standard error
+    HANDLE job = nullptr;       // ends the child when we end
     HANDLE process = nullptr;
-    std::string name;  // the file, for the message when decoding fails
+    std::mutex mutex;
+    bool stopped = false;
     ~Decoder() {
-        if (output) CloseHandle(output);
-        if (job) CloseHandle(job);
-        if (process) CloseHandle(process);
+        for (HANDLE h : {output, errorLog, job, process})
+            if (h) CloseHandle(h);
     }
 };
 
-// At the end of the output: a decoder that failed says so, after its own
-// message on the same standard error.
-void ReportEnd(const Decoder& decoder) {
+// The last line the child wrote to its standard error.
+std::string LastLineOf(HANDLE log) {
+    if (!log) return "";
+    std::string tail;
+    char buffer[4096];
+    DWORD got = 0;
+    SetFilePointer(log, 0, nullptr, FILE_BEGIN);
+    while (ReadFile(log, buffer, sizeof buffer, &got, nullptr) && got > 0) AppendLogTail(tail, buffer, got);
+    return LastLine(tail);
+}
+
+// After the pipe's end: how the decoder exited.
+std::string DecoderEnded(Decoder& d) {
+    WaitForSingleObject(d.process, INFINITE);
+    std::lock_guard<std::mutex> lock(d.mutex);
+    if (d.stopped) return std::string();  // ended by us: no verdict wanted
     DWORD code = 0;
-    if (WaitForSingleObject(decoder.process, 5000) != WAIT_OBJECT_0 || !GetExitCodeProcess(decoder.process, &code) ||
-        code == 0)
-        return;
-    std::fprintf(stderr, "pelmplay: %s: ffmpeg.exe could not decode it (exit status %lu)\n", decoder.name.c_str(),
-                 static_cast<unsigned long>(code));
-    std::fflush(stderr);
+    if (!GetExitCodeProcess(d.process, &code)) return "ffmpeg.exe failed (its exit status is lost)";
+    if (code == 0) return std::string();
+    std::string why = "exit status " + std::to_string(code);
+    const std::string last = LastLineOf(d.errorLog);
+    if (!last.empty()) why += ": " + last;
+    return "ffmpeg.exe failed (" + why + ")";
+}
+
+void StopDecoder(Decoder& d) {
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.stopped = true;
+    // Its end closes the pipe, which ends a read that waits on it.
+    TerminateProcess(d.process, 1);
 }
 
 // A job whose last handle, closed when we end, ends the decoder too.
@@ -59,6 +68,15 @@ HANDLE KillOnCloseJob() {
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
     SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
     return job;
+}
+
+// A temporary file for the child's standard error, gone when closed.
+HANDLE TemporaryLog(SECURITY_ATTRIBUTES& inherit) {
+    wchar_t folder[MAX_PATH + 1] = {}, name[MAX_PATH + 1] = {};
+    if (!GetTempPathW(MAX_PATH + 1, folder) || !GetTempFileNameW(folder, L"pel", 0, name)) return nullptr;
+    HANDLE log = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    return log == INVALID_HANDLE_VALUE ? nullptr : log;
 }
 
 }  // namespace
@@ -78,11 +96,7 @@ std::string FindFfmpeg(const std::string& programFolder) {
 
 std::unique_ptr<AudioSource> OpenFfmpegSource(const std::string& ffmpeg, const std::string& path,
                                               std::string& error) {
-    // "file:" so that no name is taken for an option or another protocol.
-    const std::vector<std::string> arguments = {"-nostdin", "-hide_banner", "-loglevel", "error", "-i",
-                                                "file:" + path, "-vn", "-f", "s16le", "-ac", "2",
-                                                "-ar", "44100", "-"};
-    std::wstring line = Wide(JoinCommandLine(ffmpeg, arguments));
+    std::wstring line = Wide(JoinCommandLine(ffmpeg, FfmpegDecodeArguments(path)));
 
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
@@ -91,6 +105,10 @@ std::unique_ptr<AudioSource> OpenFfmpegSource(const std::string& ffmpeg, const s
         return nullptr;
     }
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    auto decoder = std::make_shared<Decoder>();
+    decoder->output = readEnd;
+    decoder->errorLog = TemporaryLog(inherit);
+    decoder->job = KillOnCloseJob();
     HANDLE nothing = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
                                  0, nullptr);
     STARTUPINFOW start{};
@@ -98,11 +116,9 @@ std::unique_ptr<AudioSource> OpenFfmpegSource(const std::string& ffmpeg, const s
     start.dwFlags = STARTF_USESTDHANDLES;
     start.hStdInput = nothing;
     start.hStdOutput = writeEnd;
-    start.hStdError = GetStdHandle(STD_ERROR_HANDLE);  // its own messages reach the user
+    // Without a log its messages go where ours do.
+    start.hStdError = decoder->errorLog ? decoder->errorLog : GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION child{};
-    auto decoder = std::make_shared<Decoder>();
-    decoder->output = readEnd;
-    decoder->job = KillOnCloseJob();
     const BOOL started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE,
                                         CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &start, &child);
     const DWORD startError = GetLastError();
@@ -116,15 +132,16 @@ std::unique_ptr<AudioSource> OpenFfmpegSource(const std::string& ffmpeg, const s
     ResumeThread(child.hThread);
     CloseHandle(child.hThread);
     decoder->process = child.hProcess;
-    decoder->name = path;
-    return MakeStreamSource(
-        [decoder](uint8_t* buffer, size_t count) -> size_t {
-            DWORD got = 0;
-            if (!ReadFile(decoder->output, buffer, DWORD(count), &got, nullptr) || got == 0) {
-                ReportEnd(*decoder);
-                return 0;
-            }
-            return got;
-        },
-        BaseName(path));
+
+    StreamProducer producer;
+    // The reads need no lock: only the reading thread makes them.
+    producer.read = [decoder](uint8_t* buffer, size_t count) -> size_t {
+        DWORD got = 0;
+        // A failed read is the pipe's end (the child closed it, or ended).
+        if (!ReadFile(decoder->output, buffer, DWORD(count), &got, nullptr)) return 0;
+        return got;
+    };
+    producer.ended = [decoder] { return DecoderEnded(*decoder); };
+    producer.stop = [decoder] { StopDecoder(*decoder); };
+    return MakeStreamSource(std::move(producer), BaseName(path));
 }

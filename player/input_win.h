@@ -18,6 +18,3 @@ std::unique_ptr<AudioSource> OpenFfmpegSource(const std::string& ffmpeg, const s
 // input cannot be played.
 std::unique_ptr<AudioSource> OpenInput(const std::string& input, const std::string& programFolder,
                                        std::string& error);
-
-// The file's name without its folder, for the window.
-std::string BaseName(const std::string& path);

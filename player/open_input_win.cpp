@@ -32,18 +32,11 @@ bool FileStart(const std::string& path, size_t count, std::string& bytes) {
 
 }  // namespace
 
-std::string BaseName(const std::string& path) {
-    const size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::unique_ptr<AudioSource> OpenInput(const std::string& input, const std::string& programFolder,
                                        std::string& error) {
     if (input.empty()) return MakeDemoSource();
     if (input == "-") return StandardInput();
-    const std::u16string wide = Utf8ToUtf16(input);
-    const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t*>(wide.c_str()));
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (IsFolder(input)) {
         error = "is a folder, not a sound file";
         return nullptr;
     }

@@ -29,7 +29,7 @@ std::string ProgramFolder() {
         const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), DWORD(buffer.size()));
         if (n == 0) return ".";
         if (n < buffer.size()) {
-            const std::string path = Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(buffer.data()), n));
+            const std::string path = Utf8(buffer.data(), n);
             const size_t slash = path.find_last_of("\\/");
             return slash == std::string::npos ? "." : path.substr(0, slash);
         }
@@ -160,7 +160,7 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     if (wide) {
         for (int i = 0; i < count; ++i)
-            args.push_back(Utf16ToUtf8(reinterpret_cast<const char16_t*>(wide[i])));
+            args.push_back(Utf8(wide[i]));
         LocalFree(wide);
     } else {
         args.assign(argv, argv + argc);
@@ -221,8 +221,7 @@ bool OpenWindows(Player& player, std::string& error) {
         error = "cannot create the main window";
         return false;
     }
-    SetWindowTextW(player.mainWindow,
-                   reinterpret_cast<const wchar_t*>(Utf8ToUtf16(player.title + " - pelmplay").c_str()));
+    SetWindowTextW(player.mainWindow, Wide(player.title + " - pelmplay").c_str());
     if (player.options.dockHost) {
         if (!RegisterDockHost(instance) ||
             // Below the main window, where even the doubled sizes fit a small screen.

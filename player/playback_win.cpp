@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "player_win.h"
@@ -26,6 +27,18 @@ void StartAt(Player& player, int64_t frame, bool paused) {
     player.transport.state = paused ? PlayState::Paused : PlayState::Playing;
     FeedAudio(player);
     if (!UsingDevice(player) && !paused) StartPlayClock(player.clock, NowMicros());
+}
+
+// The material has ended: one that failed says why, once, however often
+// it is played again.
+void EndOfMaterial(Player& player) {
+    const std::string why = player.source->Error();
+    if (!why.empty() && !player.failureShown) {
+        std::fprintf(stderr, "pelmplay: %s: %s\n", player.options.input.c_str(), why.c_str());
+        std::fflush(stderr);
+        player.failureShown = true;
+    }
+    Stop(player);
 }
 
 void PauseOutput(Player& player, bool pause) {
@@ -136,7 +149,7 @@ void FeedAudio(Player& player) {
             }
             break;  // a stream waiting for data, or the end
         }
-        if (source.Finished() && WaveOutputIdle(player.wave)) Stop(player);
+        if (source.Finished() && WaveOutputIdle(player.wave)) EndOfMaterial(player);
         return;
     }
     // Decoded as far ahead of what is heard as the device would hold queued.
@@ -150,7 +163,7 @@ void FeedAudio(Player& player) {
     // A stream that runs dry holds the clock instead of running ahead of it.
     const int64_t decoded = player.history.endFrame - player.transport.originFrame;
     LimitPlayClock(player.clock, NowMicros(), player.transport.sampleRate, decoded);
-    if (source.Finished() && HeardNow(player) >= player.history.endFrame) Stop(player);
+    if (source.Finished() && HeardNow(player) >= player.history.endFrame) EndOfMaterial(player);
 }
 
 void FillVisData(Player& player, HostVisModule& vis) {

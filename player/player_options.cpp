@@ -108,22 +108,14 @@ bool ParsePlayerOptions(int argc, const char* const* argv, PlayerOptions& option
             if (!takeValue(options.screenshot)) return false;
         } else if (arg == "--title") {
             if (!takeValue(options.title)) return false;
-        } else if (arg == "--length") {
+        } else if (arg == "--length" || arg == "--seconds") {
             if (!takeValue(text)) return false;
             int64_t ms = 0;
             if (!ParseSeconds(text, ms) || ms == 0) {
-                error = "bad value for --length: '" + text + "' (seconds above 0: 12, 1.5 or 2:30)";
+                error = "bad value for " + arg + ": '" + text + "' (seconds above 0: 12, 1.5 or 2:30)";
                 return false;
             }
-            options.length = double(ms) / 1000;
-        } else if (arg == "--seconds") {
-            if (!takeValue(text)) return false;
-            int64_t ms = 0;
-            if (!ParseSeconds(text, ms) || ms == 0) {
-                error = "bad value for --seconds: '" + text + "' (seconds above 0: 12, 1.5 or 2:30)";
-                return false;
-            }
-            options.seconds = double(ms) / 1000;
+            (arg == "--length" ? options.length : options.seconds) = double(ms) / 1000;
         } else if (arg == "--frames") {
             if (!takeValue(text)) return false;
             if (!ParseCount(text.c_str(), options.frames)) {

@@ -33,6 +33,7 @@ struct Player {
     HWND dockHost = nullptr;
     int scale = 1;  // 2 with --double
 
+    bool failureShown = false;  // the source's failure has been reported
     bool quitRequested = false;
     int64_t ticks = 0;  // render ticks so far (a VisRender each while the plug-in runs)
 };

@@ -52,20 +52,13 @@ std::string LoadFailure(const std::wstring& path, DWORD code) {
     return message + " (system error " + std::to_string(code) + ")";
 }
 
-std::wstring Wide(const std::string& utf8) {
-    const std::u16string w = Utf8ToUtf16(utf8);
-    return std::wstring(w.begin(), w.end());
-}
-
-std::string Utf8(const std::wstring& wide) { return Utf16ToUtf8(std::u16string(wide.begin(), wide.end())); }
-
 std::string FullPath(const std::string& path) {
     const std::wstring wide = Wide(path);
     DWORD need = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (need == 0) return path;
     std::vector<wchar_t> buffer(need + 1);
     DWORD got = GetFullPathNameW(wide.c_str(), DWORD(buffer.size()), buffer.data(), nullptr);
-    return got == 0 || got >= buffer.size() ? path : Utf8(std::wstring(buffer.data(), got));
+    return got == 0 || got >= buffer.size() ? path : Utf8(buffer.data(), got);
 }
 
 }  // namespace
@@ -74,16 +67,15 @@ bool LoadPlugin(const std::string& path, PluginHost& host, std::string& error) {
     host = PluginHost();
     host.path = FullPath(path);
     const std::string shown = "plug-in " + host.path;
-    const std::wstring widePath = Wide(host.path);
-    const DWORD attributes = GetFileAttributesW(widePath.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        error = shown + ": no such file";
-        return false;
-    }
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    if (IsFolder(host.path)) {
         error = shown + ": is a folder, not a DLL";
         return false;
     }
+    if (!IsFile(host.path)) {
+        error = shown + ": no such file";
+        return false;
+    }
+    const std::wstring widePath = Wide(host.path);
     // No "cannot find DLL" boxes from the system: we report it ourselves.
     const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     host.module = LoadLibraryExW(widePath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);

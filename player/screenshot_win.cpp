@@ -87,11 +87,9 @@ bool WriteScreenshot(Player& player, const std::string& path, std::string& error
     // Written whole under a name of its own and then renamed: a full disk
     // or a failed write leaves no half picture under the wanted name.
     const std::string partial = path + ".partial";
-    const std::u16string widePartial = Utf8ToUtf16(partial), widePath = Utf8ToUtf16(path);
-    const wchar_t* from = reinterpret_cast<const wchar_t*>(widePartial.c_str());
-    if (!WriteBmp(partial, image) ||
-        !MoveFileExW(from, reinterpret_cast<const wchar_t*>(widePath.c_str()), MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFileW(from);
+    const std::wstring from = Wide(partial);
+    if (!WriteBmp(partial, image) || !MoveFileExW(from.c_str(), Wide(path).c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileW(from.c_str());
         error = "cannot write " + path;
         return false;
     }

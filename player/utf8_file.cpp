@@ -1,5 +1,11 @@
 #include "utf8_file.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
+
 #include <cwchar>
 
 namespace {
@@ -92,14 +98,66 @@ std::string Utf16ToUtf8(const std::u16string& text) {
     return out;
 }
 
-std::FILE* OpenUtf8File(const std::string& path, const char* mode) {
 #if defined(_WIN32)
-    static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 wide characters");
-    const std::u16string widePath = Utf8ToUtf16(path);
-    const std::u16string wideMode = Utf8ToUtf16(mode);
-    return _wfopen(reinterpret_cast<const wchar_t*>(widePath.c_str()),
-                   reinterpret_cast<const wchar_t*>(wideMode.c_str()));
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "UTF-16 wide characters");
+
+std::wstring Wide(const std::string& utf8) {
+    const std::u16string w = Utf8ToUtf16(utf8);
+    return std::wstring(w.begin(), w.end());
+}
+
+std::string Utf8(const wchar_t* wide, size_t length) {
+    return Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(wide), length));
+}
+
+std::string Utf8(const wchar_t* wide) { return Utf8(wide, std::wcslen(wide)); }
+
+std::FILE* OpenUtf8File(const std::string& path, const char* mode) {
+    return _wfopen(Wide(path).c_str(), Wide(mode).c_str());
+}
+
+namespace {
+
+// INVALID_FILE_ATTRIBUTES when nothing is there.
+DWORD Attributes(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()); }
+
+}  // namespace
+
+bool IsFile(const std::string& path) {
+    const DWORD attributes = Attributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsFolder(const std::string& path) {
+    const DWORD attributes = Attributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 #else
+
+std::FILE* OpenUtf8File(const std::string& path, const char* mode) {
     return std::fopen(path.c_str(), mode);
+}
+
+bool IsFile(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 #endif
+
+std::string BaseName(const std::string& path) {
+#if defined(_WIN32)
+    const char* const folderEnds = "\\/";
+#else
+    const char* const folderEnds = "/";
+#endif
+    const size_t slash = path.find_last_of(folderEnds);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }

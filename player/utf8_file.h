@@ -2,6 +2,7 @@
 // names, so names are converted there rather than squeezed through the
 // local code page (which cannot hold most of the world's titles).
 #pragma once
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -12,3 +13,17 @@ std::string Utf16ToUtf8(const std::u16string& text);
 
 // fopen by a UTF-8 name.
 std::FILE* OpenUtf8File(const std::string& path, const char* mode);
+
+// Something other than a folder is there by this name.
+bool IsFile(const std::string& path);
+bool IsFolder(const std::string& path);
+
+// The name without its folders: on Windows either slash ends a folder.
+std::string BaseName(const std::string& path);
+
+#if defined(_WIN32)
+// The same conversions for the system's wide-character calls.
+std::wstring Wide(const std::string& utf8);
+std::string Utf8(const wchar_t* wide, size_t length);
+std::string Utf8(const wchar_t* wide);  // up to its NUL
+#endif

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -291,16 +292,50 @@ TEST(LiveCapture, RawPcmOnStandardInputPlaysByTheClock) {
 // xdotool on the display of the tests; false when it fails or hangs.
 bool Xdotool(const std::string& args) { return Shell("timeout 10 xdotool " + args) == 0; }
 
-std::string LiveWindowId() {
-    for (int i = 0; i < 50; ++i) {
-        FILE* p = popen("timeout 2 xdotool search --name '^pelm-live$' 2>/dev/null", "r");
+// pelm-live's window once the X server shows it mapped, waited for while
+// the tool runs: a loaded machine may take long to start it. Empty when the
+// tool ended first or a minute went by.
+std::string LiveWindowId(const std::atomic<bool>& ended) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
+        FILE* p = popen("timeout 2 xdotool search --sync --onlyvisible --name '^pelm-live$' 2>/dev/null", "r");
         char line[64] = {0};
         const bool got = p && std::fgets(line, sizeof line, p);
         if (p) pclose(p);
         if (got) return std::string(line, std::strcspn(line, "\n"));
+        // xdotool gave up at once (no display yet): not a busy loop.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return std::string();
+}
+
+// Waits until pelm-live's record holds `count` frames: it has drawn them.
+void WaitForFramesDrawn(const std::string& record, size_t count, const std::atomic<bool>& ended) {
+    const size_t frameBytes = sizeof(FrameRecordHeader) + ANALYSIS_SPAN * 4 + sizeof(VisAudioFrame);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!ended && ReadWholeFile(record).size() < 8 + count * frameBytes &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+// The window's pixels as the X server holds them, written to path as XWD.
+std::string GrabWindow(const std::string& id, const std::string& path) {
+    Shell("timeout 10 xwd -silent -id " + id + " > '" + path + "'");
+    return ReadWholeFile(path);
+}
+
+// Waits until the window shows a picture other than `before` and holds it
+// for two grabs in a row, leaving the last grab at path.
+void WaitForANewSteadyPicture(const std::string& id, const std::string& path,
+                              const std::string& before, const std::atomic<bool>& ended) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::string last = before;
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
+        const std::string now = GrabWindow(id, path);
+        if (now != before && now == last) return;
+        last = now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 }
 
 std::string WindowGeometry(const std::string& id) {
@@ -334,17 +369,17 @@ TEST(LiveKeys, SwitchLayersPresetsFullScreenAndKeepTheLook) {
     ASSERT_TRUE(WritePresetFile(dir / "presets/b.ppr", b, error)) << error;
 
     ToolRun run;
+    std::atomic<bool> ended(false);
     std::thread live([&] {
         run = RunTool({"--demo", "--presets", dir / "presets", "--window", "320x200", "--fps",
                        "30", "--seconds", "20", "--record", dir / "rec", "--screenshot",
                        dir / "shot.png"});
+        ended = true;
     });
-    const std::string id = LiveWindowId();
+    const std::string id = LiveWindowId(ended);
     // The first frames are drawn before any key, so the record shows the
     // look at start.
-    const size_t frameBytes = sizeof(FrameRecordHeader) + ANALYSIS_SPAN * 4 + sizeof(VisAudioFrame);
-    for (int i = 0; i < 100 && ReadWholeFile(dir / "rec").size() < 8 + 3 * frameBytes; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    WaitForFramesDrawn(dir / "rec", 3, ended);
     std::string before, full;
     if (!id.empty()) {
         before = WindowGeometry(id);
@@ -425,21 +460,29 @@ TEST(LiveWindow, ShowsTheFrameItDrewScaledOrCentred) {
     for (const auto& c : cases) {
         FreshConfig config;
         TempDir dir;
-        WriteWholeFile(dir / "quiet.wav", WavBytes(std::vector<int16_t>(44100 * 2 * 8, 0), 44100));
+        // Long enough for a loaded machine; Q ends it once the window is read.
+        WriteWholeFile(dir / "quiet.wav", WavBytes(std::vector<int16_t>(44100 * 2 * 40, 0), 44100));
         std::vector<std::string> args = c.args;
-        for (const char* a : {"--set", "Osc_Mode=1", "--fps", "30", "--seconds", "4",
-                              "--screenshot"})
+        for (const char* a : {"--set", "Osc_Mode=1", "--fps", "30", "--seconds", "40", "--record"})
             args.push_back(a);
+        args.push_back(dir / "rec");
+        args.push_back("--screenshot");
         args.push_back(dir / "shot.png");
         args.push_back(dir / "quiet.wav");
         ToolRun run;
-        std::thread live([&] { run = RunTool(args); });
-        const std::string id = LiveWindowId();
+        std::atomic<bool> ended(false);
+        std::thread live([&] {
+            run = RunTool(args);
+            ended = true;
+        });
+        const std::string id = LiveWindowId(ended);
         if (!id.empty()) {
+            WaitForFramesDrawn(dir / "rec", 3, ended);
             Xdotool("windowfocus " + id);
+            const std::string before = GrabWindow(id, dir / "window.xwd");
             Xdotool("key h");
-            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-            Shell("timeout 10 xwd -silent -id " + id + " > '" + (dir / "window.xwd") + "'");
+            WaitForANewSteadyPicture(id, dir / "window.xwd", before, ended);
+            Xdotool("key q");
         }
         live.join();
         ASSERT_FALSE(id.empty()) << "no pelm-live window appeared";

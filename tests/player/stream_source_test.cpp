@@ -10,21 +10,9 @@
 #include <vector>
 
 #include "audio_source.h"
+#include "read_source.h"
 
 namespace {
-
-// Reads everything until Finished, waiting as a program with nothing else
-// to do would; gives up after ten seconds.
-std::vector<int16_t> ReadToEnd(AudioSource& source) {
-    std::vector<int16_t> all, block(300 * 2);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!source.Finished() && std::chrono::steady_clock::now() < deadline) {
-        const size_t n = source.Read(block.data(), 300);
-        all.insert(all.end(), block.begin(), block.begin() + n * 2);
-        if (n == 0) source.Wait(100);
-    }
-    return all;
-}
 
 TEST(StreamSource, AProducerThatFailsSaysWhy) {
     std::shared_ptr<int> calls(new int(0));

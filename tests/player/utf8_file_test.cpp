@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -48,6 +56,59 @@ TEST(Utf8, OpensFilesByTheirUtf8Names) {
     EXPECT_EQ(std::fgetc(f), 'x');
     std::fclose(f);
     std::remove(path.c_str());
+}
+
+TEST(FileNames, TellFilesFromFoldersByTheirUtf8Names) {
+    const std::string folder = ::testing::TempDir() + "pelmplay names \xE9\x9F\xB3";
+    const std::string file = folder + "/t\xC3\xB6n.wav";
+#if defined(_WIN32)
+    ASSERT_TRUE(CreateDirectoryW(Wide(folder).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+#else
+    ASSERT_TRUE(mkdir(folder.c_str(), 0755) == 0 || errno == EEXIST);
+#endif
+    std::FILE* f = OpenUtf8File(file, "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    const struct {
+        std::string path;
+        bool file, folder;
+    } cases[] = {
+        {file, true, false},
+        {folder, false, true},
+        {folder + "/missing.wav", false, false},
+        {"", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsFile(c.path), c.file) << c.path;
+        EXPECT_EQ(IsFolder(c.path), c.folder) << c.path;
+    }
+#if defined(_WIN32)
+    DeleteFileW(Wide(file).c_str());
+    RemoveDirectoryW(Wide(folder).c_str());
+#else
+    std::remove(file.c_str());
+    rmdir(folder.c_str());
+#endif
+}
+
+TEST(FileNames, BaseNameDropsTheFolders) {
+#if defined(_WIN32)
+    const bool backslashEndsAFolder = true;
+#else
+    const bool backslashEndsAFolder = false;
+#endif
+    const struct {
+        std::string path, name;
+    } cases[] = {
+        {"song.wav", "song.wav"},
+        {"music/live/song.wav", "song.wav"},
+        {"/song.wav", "song.wav"},
+        {"music/", ""},
+        {"", ""},
+        {"music\\AC\\DC.flac", backslashEndsAFolder ? "DC.flac" : "music\\AC\\DC.flac"},
+        {"C:\\music/song.flac", "song.flac"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(BaseName(c.path), c.name) << c.path;
 }
 
 }  // namespace

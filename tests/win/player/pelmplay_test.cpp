@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bmp_file.h"
+#include "ffmpeg_call.h"
 #include "utf8_file.h"
 #include "wav_fixture.h"
 #include "win_test_support.h"
@@ -54,10 +55,9 @@ PlayerRun RunPlayer(const std::string& folder, const std::string& args, const st
     PROCESS_INFORMATION pi{};
     // Wide, so arguments outside the local code page arrive intact.
     const std::string command = "\"" + folder + "\\pelmplay.exe\" " + args;
-    std::u16string line = Utf8ToUtf16(command);
-    const std::u16string cwd = Utf8ToUtf16(folder);
-    const BOOL started = CreateProcessW(nullptr, reinterpret_cast<wchar_t*>(&line[0]), nullptr, nullptr, TRUE, 0,
-                                        nullptr, reinterpret_cast<const wchar_t*>(cwd.c_str()), &si, &pi);
+    std::wstring line = Wide(command);
+    const BOOL started =
+        CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, Wide(folder).c_str(), &si, &pi);
     CloseHandle(out);
     CloseHandle(err);
     if (!stdinHandle) CloseHandle(in);
@@ -284,10 +284,7 @@ TEST(Pelmplay, TakesFileNamesOutsideTheLocalCodePage) {
     const std::string folder = PlayerFolder("unicode", "fake_vis.dll");
     WriteUtf8Named(folder + "\\" + music, SineWav(1.0, 30, 60));
     WriteUtf8Named(folder + "\\" + damaged, "RIFX");
-    {
-        const std::u16string from = Utf8ToUtf16(folder + "\\vis_pelm.dll"), to = Utf8ToUtf16(folder + "\\" + plugin);
-        CopyFileW(reinterpret_cast<const wchar_t*>(from.c_str()), reinterpret_cast<const wchar_t*>(to.c_str()), FALSE);
-    }
+    CopyFileW(Wide(folder + "\\vis_pelm.dll").c_str(), Wide(folder + "\\" + plugin).c_str(), FALSE);
     SetEnvironmentVariableA("FAKE_VIS_LOG", (folder + "\\calls.log").c_str());
     SetEnvironmentVariableA("FAKE_VIS_QUIT_AFTER", "");
     PlayerRun run = RunPlayer(folder, "--no-audio --seconds 1.5 --plugin " + plugin + " \"" + music + "\"");
@@ -299,14 +296,9 @@ TEST(Pelmplay, TakesFileNamesOutsideTheLocalCodePage) {
 
     // Installed in a folder of such a name: the plug-in beside it is found.
     const std::string installed = folder + "\\" + "\xE6\x8F\x92\xE4\xBB\xB6 \xC3\xB6";
-    {
-        const std::u16string dir = Utf8ToUtf16(installed);
-        CreateDirectoryW(reinterpret_cast<const wchar_t*>(dir.c_str()), nullptr);
-        for (const char* name : {"pelmplay.exe", "vis_pelm.dll"}) {
-            const std::u16string from = Utf8ToUtf16(folder + "\\" + name), to = Utf8ToUtf16(installed + "\\" + name);
-            CopyFileW(reinterpret_cast<const wchar_t*>(from.c_str()), reinterpret_cast<const wchar_t*>(to.c_str()), FALSE);
-        }
-    }
+    CreateDirectoryW(Wide(installed).c_str(), nullptr);
+    for (const char* name : {"pelmplay.exe", "vis_pelm.dll"})
+        CopyFileW(Wide(folder + "\\" + name).c_str(), Wide(installed + "\\" + name).c_str(), FALSE);
     SetEnvironmentVariableA("FAKE_VIS_LOG", (folder + "\\beside.log").c_str());
     run = RunPlayer(installed, "--no-audio --frames 3");
     EXPECT_EQ(run.exitCode, 0u) << run.err;
@@ -738,43 +730,97 @@ std::string MainWindowText(DWORD pid) {
     if (!main) return "";
     wchar_t text[512] = {};
     GetWindowTextW(main, text, 512);
-    return Utf16ToUtf8(reinterpret_cast<const char16_t*>(text));
+    return Utf8(text);
 }
 
-TEST(Pelmplay, DecodesOtherFormatsThroughFfmpegExeBesideIt) {
-    const std::string folder = PlayerFolder("ffmpeg", "fake_vis.dll");
-    CopyFileA(BinPath("fake_ffmpeg.exe").c_str(), (folder + "\\ffmpeg.exe").c_str(), FALSE);
-    CreateDirectoryA((folder + "\\my music").c_str(), nullptr);
+// A folder with pelmplay, the stand-in plug-in and the stand-in ffmpeg.exe
+// beside it, and a sound file for it under an awkward name.
+struct FfmpegFolder {
+    std::string folder = PlayerFolder("ffmpeg", "fake_vis.dll");
     // A name that must reach ffmpeg whole: spaces, a leading dash, shell
     // characters and letters outside the local code page.
-    const std::string name = "-x song & \xE9\x9F\xB3\xE6\xA5\xBD 'live'.flac";
-    const std::string input = "my music\\" + name;
-    WriteUtf8Named(folder + "\\" + input, "fLaC and the rest");
-    SetEnvironmentVariableA("FAKE_VIS_LOG", (folder + "\\calls.log").c_str());
-    SetEnvironmentVariableA("FAKE_VIS_QUIT_AFTER", "");
-    SetEnvironmentVariableA("FAKE_FFMPEG_LOG", (folder + "\\ffmpeg.log").c_str());
-    SetEnvironmentVariableA("FAKE_FFMPEG_FAIL", "");
+    std::string name = "-x song & \xE9\x9F\xB3\xE6\xA5\xBD 'live'.flac";
+    std::string input = "my music\\" + name;
+    FfmpegFolder() {
+        CopyFileA(BinPath("fake_ffmpeg.exe").c_str(), (folder + "\\ffmpeg.exe").c_str(), FALSE);
+        CreateDirectoryA((folder + "\\my music").c_str(), nullptr);
+        WriteUtf8Named(folder + "\\" + input, "fLaC and the rest");
+        SetEnvironmentVariableA("FAKE_VIS_LOG", (folder + "\\calls.log").c_str());
+        SetEnvironmentVariableA("FAKE_VIS_QUIT_AFTER", "");
+        SetEnvironmentVariableA("FAKE_FFMPEG_LOG", (folder + "\\ffmpeg.log").c_str());
+        SetEnvironmentVariableA("FAKE_FFMPEG_PID", (folder + "\\ffmpeg.pid").c_str());
+        Decode("", "");
+    }
+    ~FfmpegFolder() { Decode("", ""); }
+    void Decode(const char* fail, const char* seconds) {
+        SetEnvironmentVariableA("FAKE_FFMPEG_FAIL", fail);
+        SetEnvironmentVariableA("FAKE_FFMPEG_SECONDS", seconds);
+    }
+    // Render calls between 200 and 800 ms that saw the stand-in's tones.
+    int TonesHeard() const {
+        int tones = 0;
+        for (const RenderLine& r : Renders(ReadWholeFile(folder + "\\calls.log")))
+            if (r.position > 200 && r.position < 800) tones += r.peakLeft == 69 && r.peakRight == 19;
+        return tones;
+    }
+    // The stand-in has ended (or never ran) within a generous limit.
+    bool DecoderGone() const {
+        const std::string pid = ReadWholeFile(folder + "\\ffmpeg.pid");
+        if (pid.empty()) return true;
+        HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, DWORD(std::stoul(pid)));
+        if (!process) return true;
+        const bool gone = WaitForSingleObject(process, 20000) == WAIT_OBJECT_0;
+        CloseHandle(process);
+        return gone;
+    }
+};
+
+TEST(Pelmplay, DecodesOtherFormatsThroughFfmpegExeBesideIt) {
+    FfmpegFolder f;
     std::string shown;
-    PlayerRun run = RunPlayer(folder, "--no-audio --seconds 2 \"" + input + "\"", "", 60000,
+    PlayerRun run = RunPlayer(f.folder, "--no-audio --seconds 2 \"" + f.input + "\"", "", 60000,
                               [&](DWORD pid) { shown = MainWindowText(pid); });
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0u) << run.err;
-    EXPECT_EQ(shown, name + " - pelmplay");
-    EXPECT_EQ(ReadWholeFile(folder + "\\ffmpeg.log"),
-              "-nostdin\n-hide_banner\n-loglevel\nerror\n-i\nfile:" + input +
-                  "\n-vn\n-f\ns16le\n-ac\n2\n-ar\n44100\n-\n");
-    int tones = 0;
-    for (const RenderLine& r : Renders(ReadWholeFile(folder + "\\calls.log")))
-        if (r.position > 200 && r.position < 800) tones += r.peakLeft == 69 && r.peakRight == 19;
-    EXPECT_GT(tones, 5);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(shown, f.name + " - pelmplay");
+    // The arguments arrive as they were meant, one by one.
+    std::string meant;
+    for (const std::string& a : FfmpegDecodeArguments(f.input)) meant += a + "\n";
+    EXPECT_EQ(ReadWholeFile(f.folder + "\\ffmpeg.log"), meant);
+    EXPECT_NE(meant.find("\n-xerror\n"), std::string::npos);
+    EXPECT_NE(meant.find("\n-i\nfile:" + f.input + "\n"), std::string::npos);
+    EXPECT_GT(f.TonesHeard(), 5);
+}
 
-    // A decoder that fails says why on the player's standard error.
-    SetEnvironmentVariableA("FAKE_FFMPEG_FAIL", "1");
-    run = RunPlayer(folder, "--no-audio --seconds 1 \"" + input + "\"");
-    SetEnvironmentVariableA("FAKE_FFMPEG_FAIL", "");
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.err, "fake ffmpeg: Invalid data found when processing input\npelmplay: " + input +
-                           ": ffmpeg.exe could not decode it (exit status 1)\n");
+// A decoder that fails says why in one line once the sound it gave has
+// played; one that we end because we are done has not failed.
+TEST(Pelmplay, SaysWhyFfmpegExeFailedAndNotWhenItIsEndedOnPurpose) {
+    FfmpegFolder f;
+    const std::string why = "pelmplay: " + f.input +
+                            ": ffmpeg.exe failed (exit status 1: fake ffmpeg: Invalid data found when processing input)\n";
+    const struct {
+        const char* fail;
+        const char* decoded;  // seconds of sound before the end
+        const char* play;     // --seconds
+        std::string err;
+        bool tones;
+    } cases[] = {
+        {"start", "1", "1", why, false},
+        {"end", "1", "2", why, true},
+        {"", "30", "1", "", true},  // still decoding when the player quits
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("fail=") + c.fail + " seconds=" + c.decoded);
+        f.Decode(c.fail, c.decoded);
+        DeleteFileA((f.folder + "\\calls.log").c_str());
+        PlayerRun run = RunPlayer(f.folder, std::string("--no-audio --seconds ") + c.play + " \"" + f.input + "\"");
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0u);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(f.TonesHeard() > 5, c.tones);
+        EXPECT_TRUE(f.DecoderGone()) << "ffmpeg.exe outlived the player";
+    }
 }
 
 TEST(Pelmplay, ShowsTheStatedTitleAndLengthOfAStream) {
