@@ -28,8 +28,8 @@ void StartFeedTimer(HWND window) {
     feedTimerOn = SetTimer(window, kFeedTimer, kFeedPeriodMs, nullptr) != 0;
 }
 
-// Menus, dialogs and message boxes show each message they take here
-// before they handle it.
+// Menus, dialogs, message boxes and the loop that drags a window show
+// each message they take here before they handle it.
 LRESULT CALLBACK ModalLoopMessage(int code, WPARAM wParam, LPARAM lParam) {
     StartFeedTimer(ThePlayer().mainWindow);
     return CallNextHookEx(modalWatch, code, wParam, lParam);
@@ -108,7 +108,7 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             if (feedTimerAlways) StartFeedTimer(window);
             return 0;
         case WM_ENTERSIZEMOVE:
-            // Dragged: the move runs a loop of its own.
+            // A move from the keyboard takes no message until a key comes.
             StartFeedTimer(window);
             return 0;
         case WM_TIMER:
