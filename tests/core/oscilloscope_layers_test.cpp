@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <random>
 #include <set>
+
+#include "effects/layer_math.h"
+#include "effects/primitives.h"
 
 #include "effects/layers.h"
 #include "effects_layer_context.h"
@@ -208,5 +214,58 @@ TEST(OscilloscopeLayers, ColorShiftHalvesTheColour) {
         EffectsTestFrame f(262, 95);
         DrawSolidScope(ContextFor(f, shift), loud.s, colours);
         EXPECT_EQ(f.at(10, 30), shift == 0 ? 0x4080FFu : 0x20407Fu);
+    }
+}
+
+namespace {
+
+// Oscilliscope Stars written straight from its definition, every term
+// through the saturating conversions.
+void StarsByDefinition(const LayerContext& ctx, const int8_t* wave, const int32_t colours[2],
+                       const StarsState& state) {
+    const int32_t w = ctx.frame.width, h = ctx.frame.height;
+    const int32_t cx = w / 2, cy = h / 2, radius = std::min(w / 2, h / 2);
+    for (int ch = 0; ch < 2; ++ch) {
+        for (int spoke = 0; spoke < 5; ++spoke) {
+            const double a = state.angle[ch] + spoke * 1.256636;
+            const double sa = std::sin(a), ca = std::cos(a);
+            double along = 0.0, alongY = 0.0, scale = 1.0 / 1024;
+            int32_t x = cx, y = cy;
+            for (int j = 0; j < 32; ++j) {
+                const double m = double(wave[ch * AUDIO_BLOCK_LENGTH + 32 * spoke + j]) * scale * radius;
+                const int32_t nx = Coord(int64_t(cx) + TruncCoord(along) - TruncCoord(m * sa));
+                const int32_t ny = Coord(int64_t(cy) + TruncCoord(m * ca) + TruncCoord(alongY));
+                DrawThickLine(ctx.frame, nx, ny, x, y, ToPixel(colours[ch], ctx.colorShift));
+                x = nx;
+                y = ny;
+                along += radius / 32.0 * ca;
+                alongY += radius / 32.0 * sa;
+                scale += 0.000213623046875;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+TEST(OscStars, SpokesFollowTheirDefinitionAtAnyAngle) {
+    std::mt19937 r(7);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double angles[] = {0.0, -0.03, 3.14159, 6.28, -6.3, 1e9, -1e300, inf, -inf,
+                             std::numeric_limits<double>::quiet_NaN()};
+    struct Size { int32_t w, h; } sizes[] = {{1, 1}, {2, 9}, {81, 24}, {275, 116}, {400, 401}};
+    for (const Size& size : sizes) {
+        for (double angle : angles) {
+            Wave wave;
+            for (int8_t& v : wave.s) v = int8_t(r());
+            // Loud samples too: the extremes carry the largest weights.
+            for (int i = 0; i < 40; ++i) wave.s[r() % sizeof wave.s] = r() % 2 ? -128 : 127;
+            const int32_t colours[2] = {0x102030, 0x302010};
+            StarsState stars{{angle, double(r() % 628) / 100.0}};
+            EffectsTestFrame want(size.w, size.h), got(size.w, size.h);
+            StarsByDefinition(ContextFor(want), wave.s, colours, stars);
+            DrawOscStars(ContextFor(got), wave.s, colours, stars);
+            EXPECT_EQ(got.words, want.words) << size.w << "x" << size.h << " angle " << angle;
+        }
     }
 }
