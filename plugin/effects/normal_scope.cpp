@@ -1,18 +1,14 @@
 #include "effects/layer_math.h"
 #include "effects/layers.h"
 #include "effects/primitives.h"
-
-namespace {
-enum { SCOPE_SAMPLES = 288 };
-}
+#include "effects/scope_tables.h"
 
 void DrawNormalScope(const LayerContext& ctx, const int8_t* waveform, const int32_t colours[2]) {
     if (!ctx.frame.pixels || !waveform || ctx.frame.width <= 0 || ctx.frame.height <= 0) return;
-    const float xs = 1.0 / static_cast<double>(ctx.samplesPerColumn);
-    int32_t rows[OFFSET_SAMPLE_VALUES];
-    ScaledSamples(ctx.heightScale, rows);
-    int32_t columns[SCOPE_SAMPLES];
-    for (int i = 0; i < SCOPE_SAMPLES; ++i) columns[i] = Coord(TruncCoord(double(i) * xs));
+    ScopeTables own;
+    const ScopeTables& tables = ScopeTablesFor(ctx, own);
+    const int32_t* rows = tables.rows;
+    const int32_t* columns = tables.columns;
     for (int ch = 0; ch < 2; ++ch) {
         const uint32_t colour = ToPixel(colours[ch], ctx.colorShift);
         const int8_t* samples = waveform + ch * AUDIO_BLOCK_LENGTH;

@@ -2,12 +2,13 @@
 #include "effects/layer_math.h"
 #include "effects/layers.h"
 #include "effects/primitives.h"
+#include "effects/scope_tables.h"
 
 void DrawSolidScope(const LayerContext& ctx, const int8_t* waveform, const int32_t colours[2]) {
     if (!ctx.frame.pixels || !waveform || ctx.frame.width <= 0 || ctx.frame.height <= 0) return;
     int32_t from[COLUMN_BATCH], to[COLUMN_BATCH];
-    int32_t rows[OFFSET_SAMPLE_VALUES];
-    ScaledSamples(ctx.heightScale, rows);
+    ScopeTables own;
+    const int32_t* rows = ScopeTablesFor(ctx, own).rows;
     for (int ch = 0; ch < 2; ++ch) {
         const uint32_t colour = ToPixel(colours[ch], ctx.colorShift);
         const int8_t* samples = waveform + ch * AUDIO_BLOCK_LENGTH;

@@ -11,6 +11,7 @@
 
 #include "effects/layer_math.h"
 #include "effects/primitives.h"
+#include "effects/scope_tables.h"
 
 #include "effects/layers.h"
 #include "effects_layer_context.h"
@@ -267,5 +268,36 @@ TEST(OscStars, SpokesFollowTheirDefinitionAtAnyAngle) {
             DrawOscStars(ContextFor(got), wave.s, colours, stars);
             EXPECT_EQ(got.words, want.words) << size.w << "x" << size.h << " angle " << angle;
         }
+    }
+}
+
+// A context may carry tables the pass keeps; tables made for another frame
+// size must not be used.
+TEST(ScopeTables, ScopesDrawTheSameWithKeptStaleOrNoTables) {
+    struct Size { int32_t w, h; } sizes[] = {{81, 24}, {275, 116}, {550, 232}};
+    Wave wave;
+    for (int i = 0; i < AUDIO_BLOCK_CHANNELS * AUDIO_BLOCK_LENGTH; ++i) wave.s[i] = int8_t(i * 53 + 11);
+    const int32_t colours[2] = {0x203040, 0x402010};
+    for (const Size& size : sizes) {
+        EffectsTestFrame none(size.w, size.h), kept(size.w, size.h), stale(size.w, size.h);
+        const LayerContext bare = ContextFor(none);
+        DrawSolidScope(bare, wave.s, colours);
+        DrawNormalScope(bare, wave.s, colours);
+
+        ScopeTables own{}, other{};
+        LayerContext withOwn = ContextFor(kept);
+        UpdateScopeTables(own, withOwn.heightScale, withOwn.samplesPerColumn);
+        withOwn.scopeTables = &own;
+        DrawSolidScope(withOwn, wave.s, colours);
+        DrawNormalScope(withOwn, wave.s, colours);
+
+        LayerContext withOther = ContextFor(stale);
+        UpdateScopeTables(other, withOther.heightScale * 2, withOther.samplesPerColumn / 2);
+        withOther.scopeTables = &other;
+        DrawSolidScope(withOther, wave.s, colours);
+        DrawNormalScope(withOther, wave.s, colours);
+
+        EXPECT_EQ(kept.words, none.words) << size.w << "x" << size.h;
+        EXPECT_EQ(stale.words, none.words) << size.w << "x" << size.h;
     }
 }
