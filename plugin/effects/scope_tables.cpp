@@ -2,24 +2,35 @@
 
 #include "effects/layers.h"
 
-void UpdateScopeTables(ScopeTables& tables, float heightScale, float samplesPerColumn) {
+void UpdateScopeTables(ScopeTables& tables, float heightScale, float samplesPerColumn,
+                       int32_t height) {
     if (tables.made && tables.heightScale == heightScale &&
-        tables.samplesPerColumn == samplesPerColumn)
+        tables.samplesPerColumn == samplesPerColumn && tables.height == height)
         return;
-    ScaledSamples(heightScale, tables.rows);
+    int32_t scaled[OFFSET_SAMPLE_VALUES];
+    ScaledSamples(heightScale, scaled);
+    const int64_t centre = TruncCoord(double(heightScale) * 128);
+    for (int ch = 0; ch < 2; ++ch) {
+        const int64_t half = int64_t(ch) * height / 2;
+        for (int v = 0; v < OFFSET_SAMPLE_VALUES; ++v) tables.rows[ch][v] = Coord(half + scaled[v]);
+        tables.base[ch] = Coord(centre + half);
+    }
     const float xs = 1.0 / static_cast<double>(samplesPerColumn);
     for (int i = 0; i < SCOPE_SAMPLES; ++i) tables.columns[i] = Coord(TruncCoord(double(i) * xs));
+    for (int x = 0; x < SCOPE_TABLE_COLUMNS; ++x)
+        tables.sampleOfColumn[x] = uint16_t(TruncIndex(double(x) * samplesPerColumn, 287));
     tables.heightScale = heightScale;
     tables.samplesPerColumn = samplesPerColumn;
+    tables.height = height;
     tables.made = true;
 }
 
 const ScopeTables& ScopeTablesFor(const LayerContext& ctx, ScopeTables& own) {
     const ScopeTables* kept = ctx.scopeTables;
     if (kept && kept->made && kept->heightScale == ctx.heightScale &&
-        kept->samplesPerColumn == ctx.samplesPerColumn)
+        kept->samplesPerColumn == ctx.samplesPerColumn && kept->height == ctx.frame.height)
         return *kept;
     own.made = false;
-    UpdateScopeTables(own, ctx.heightScale, ctx.samplesPerColumn);
+    UpdateScopeTables(own, ctx.heightScale, ctx.samplesPerColumn, ctx.frame.height);
     return own;
 }

@@ -5,15 +5,30 @@
 
 #include "effects/layer_math.h"
 
-enum { SCOPE_SAMPLES = 288 };  // samples a channel of Normal Scope draws
+enum {
+    SCOPE_SAMPLES = 288,        // samples a channel of Normal Scope draws
+    SCOPE_TABLE_COLUMNS = 2048  // Solid Scope's columns with a kept sample index
+};
 
 struct ScopeTables {
     bool made;
-    float heightScale;       // the factors the tables were made for
-    float samplesPerColumn;
-    int32_t rows[OFFSET_SAMPLE_VALUES];  // ScaledSamples(heightScale)
-    int32_t columns[SCOPE_SAMPLES];      // Normal Scope's column of sample i
+    // What the tables were made for.
+    float heightScale, samplesPerColumn;
+    int32_t height;
+    // Per channel: the row of each offset sample in that channel's half,
+    // and the row of the centre line.
+    int32_t rows[2][OFFSET_SAMPLE_VALUES];
+    int32_t base[2];
+    int32_t columns[SCOPE_SAMPLES];  // Normal Scope's column of sample i
+    uint16_t sampleOfColumn[SCOPE_TABLE_COLUMNS];  // Solid Scope's sample of column x
 };
 
 // Makes the tables for these factors unless they are already the ones made.
-void UpdateScopeTables(ScopeTables& tables, float heightScale, float samplesPerColumn);
+void UpdateScopeTables(ScopeTables& tables, float heightScale, float samplesPerColumn,
+                       int32_t height);
+
+// Solid Scope's sample of column x (at least 0).
+inline int32_t SampleOfColumn(const ScopeTables& tables, int32_t x) {
+    if (x < SCOPE_TABLE_COLUMNS) return tables.sampleOfColumn[x];
+    return TruncIndex(double(x) * tables.samplesPerColumn, 287);
+}

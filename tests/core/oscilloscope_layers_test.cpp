@@ -279,25 +279,54 @@ TEST(ScopeTables, ScopesDrawTheSameWithKeptStaleOrNoTables) {
     for (int i = 0; i < AUDIO_BLOCK_CHANNELS * AUDIO_BLOCK_LENGTH; ++i) wave.s[i] = int8_t(i * 53 + 11);
     const int32_t colours[2] = {0x203040, 0x402010};
     for (const Size& size : sizes) {
-        EffectsTestFrame none(size.w, size.h), kept(size.w, size.h), stale(size.w, size.h);
+        EffectsTestFrame none(size.w, size.h);
         const LayerContext bare = ContextFor(none);
         DrawSolidScope(bare, wave.s, colours);
         DrawNormalScope(bare, wave.s, colours);
 
-        ScopeTables own{}, other{};
-        LayerContext withOwn = ContextFor(kept);
-        UpdateScopeTables(own, withOwn.heightScale, withOwn.samplesPerColumn);
-        withOwn.scopeTables = &own;
-        DrawSolidScope(withOwn, wave.s, colours);
-        DrawNormalScope(withOwn, wave.s, colours);
+        // The right tables, then tables each wrong in one of their factors.
+        const struct { float heightScale, samplesPerColumn; int32_t height; } made[] = {
+            {bare.heightScale, bare.samplesPerColumn, size.h},
+            {bare.heightScale * 2, bare.samplesPerColumn, size.h},
+            {bare.heightScale, bare.samplesPerColumn / 2, size.h},
+            {bare.heightScale, bare.samplesPerColumn, size.h + 2},
+        };
+        for (const auto& m : made) {
+            EffectsTestFrame f(size.w, size.h);
+            ScopeTables tables{};
+            UpdateScopeTables(tables, m.heightScale, m.samplesPerColumn, m.height);
+            LayerContext ctx = ContextFor(f);
+            ctx.scopeTables = &tables;
+            DrawSolidScope(ctx, wave.s, colours);
+            DrawNormalScope(ctx, wave.s, colours);
+            EXPECT_EQ(f.words, none.words) << size.w << "x" << size.h << " tables for height " << m.height
+                                           << " scale " << m.heightScale << " spc " << m.samplesPerColumn;
+        }
+    }
+}
 
-        LayerContext withOther = ContextFor(stale);
-        UpdateScopeTables(other, withOther.heightScale * 2, withOther.samplesPerColumn / 2);
-        withOther.scopeTables = &other;
-        DrawSolidScope(withOther, wave.s, colours);
-        DrawNormalScope(withOther, wave.s, colours);
-
-        EXPECT_EQ(kept.words, none.words) << size.w << "x" << size.h;
-        EXPECT_EQ(stale.words, none.words) << size.w << "x" << size.h;
+// Solid Scope's columns from their definition: a line per column from the
+// centre row to the row of the column's sample, on frames wider than the
+// kept sample indices too.
+TEST(SolidScope, ColumnsFollowTheirDefinition) {
+    struct Size { int32_t w, h; } sizes[] = {{1, 2}, {81, 24}, {275, 116}, {2100, 6}, {4100, 3}};
+    Wave wave;
+    for (int i = 0; i < AUDIO_BLOCK_CHANNELS * AUDIO_BLOCK_LENGTH; ++i) wave.s[i] = int8_t(i * 29 + i / 5);
+    const int32_t colours[2] = {0x203040, 0x402010};
+    for (const Size& size : sizes) {
+        EffectsTestFrame want(size.w, size.h), got(size.w, size.h);
+        const LayerContext ctx = ContextFor(want);
+        for (int ch = 0; ch < 2; ++ch) {
+            const int64_t half = int64_t(ch) * size.h / 2;
+            const int32_t base = Coord(TruncCoord(double(ctx.heightScale) * 128) + half);
+            for (int32_t x = 0; x < size.w; ++x) {
+                const int32_t j = TruncIndex(double(x) * ctx.samplesPerColumn, 287);
+                const int32_t v = OffsetSample(wave.s[ch * AUDIO_BLOCK_LENGTH + j]);
+                const int32_t row = Coord(half + TruncCoord(double(v) * ctx.heightScale));
+                DrawLine(ctx.frame, x, base, x, row, ToPixel(colours[ch], 1));
+            }
+        }
+        DrawSolidScope(ContextFor(got), wave.s, colours);
+        EXPECT_EQ(got.words, want.words) << size.w << "x" << size.h;
     }
 }
