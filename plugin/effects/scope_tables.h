@@ -15,6 +15,7 @@ struct ScopeTables {
     // What the tables were made for.
     float heightScale, samplesPerColumn;
     int32_t height;
+    int32_t sampleColumns;  // entries of sampleOfColumn made: the frame's width, at most all
     // Per channel: the row of each offset sample in that channel's half,
     // and the row of the centre line.
     int32_t rows[2][OFFSET_SAMPLE_VALUES];
@@ -23,12 +24,13 @@ struct ScopeTables {
     uint16_t sampleOfColumn[SCOPE_TABLE_COLUMNS];  // Solid Scope's sample of column x
 };
 
-// Makes the tables for these factors unless they are already the ones made.
+// Makes the tables for a frame of this height and width and these factors
+// unless they are already the ones made.
 void UpdateScopeTables(ScopeTables& tables, float heightScale, float samplesPerColumn,
-                       int32_t height);
+                       int32_t height, int32_t width);
 
 // Solid Scope's sample of column x (at least 0).
 inline int32_t SampleOfColumn(const ScopeTables& tables, int32_t x) {
-    if (x < SCOPE_TABLE_COLUMNS) return tables.sampleOfColumn[x];
+    if (x < tables.sampleColumns) return tables.sampleOfColumn[x];
     return TruncIndex(double(x) * tables.samplesPerColumn, 287);
 }

@@ -285,16 +285,19 @@ TEST(ScopeTables, ScopesDrawTheSameWithKeptStaleOrNoTables) {
         DrawNormalScope(bare, wave.s, colours);
 
         // The right tables, then tables each wrong in one of their factors.
-        const struct { float heightScale, samplesPerColumn; int32_t height; } made[] = {
-            {bare.heightScale, bare.samplesPerColumn, size.h},
-            {bare.heightScale * 2, bare.samplesPerColumn, size.h},
-            {bare.heightScale, bare.samplesPerColumn / 2, size.h},
-            {bare.heightScale, bare.samplesPerColumn, size.h + 2},
+        // Tables for a narrower frame hold fewer sample indices; that is
+        // no fault.
+        const struct { float heightScale, samplesPerColumn; int32_t height, width; } made[] = {
+            {bare.heightScale, bare.samplesPerColumn, size.h, size.w},
+            {bare.heightScale, bare.samplesPerColumn, size.h, size.w / 2},
+            {bare.heightScale * 2, bare.samplesPerColumn, size.h, size.w},
+            {bare.heightScale, bare.samplesPerColumn / 2, size.h, size.w},
+            {bare.heightScale, bare.samplesPerColumn, size.h + 2, size.w},
         };
         for (const auto& m : made) {
             EffectsTestFrame f(size.w, size.h);
             ScopeTables tables{};
-            UpdateScopeTables(tables, m.heightScale, m.samplesPerColumn, m.height);
+            UpdateScopeTables(tables, m.heightScale, m.samplesPerColumn, m.height, m.width);
             LayerContext ctx = ContextFor(f);
             ctx.scopeTables = &tables;
             DrawSolidScope(ctx, wave.s, colours);
