@@ -1,6 +1,6 @@
 // Each per-pixel stage and a whole default render call, per frame size and
 // instruction set, as a ratio to a memcpy of the same frame timed in the
-// same run. Plain C++ with a clock, so the same program runs natively and
+// same run, and the call's levels and layers on their own in microseconds. Plain C++ with a clock, so the same program runs natively and
 // as 32-bit Windows code under Wine. It reports; it never fails.
 #include <algorithm>
 #include <chrono>
@@ -102,14 +102,22 @@ void ReportSize(const FrameSize& size, const Audio& audio, const std::vector<Sim
         const double zoom =
             MicrosPerCall(calls, [&](int) { ZoomFeedback(scene.state, scene.view); });
         const double blur = MicrosPerCall(calls, [&](int) { BlurFrame(scene.state, scene.view); });
-        const double whole = MicrosPerCall(calls, [&](int i) {
-            const int b = i % AUDIO_BLOCKS;
-            RenderFrame(scene.state, scene.settings, audio.spectrum[b], audio.waveform[b],
-                        scene.frame.data(), scene.view.pitch);
-        });
-        std::printf("%5dx%-4d %-6s %9.2f %7.2fx %7.2fx %7.2fx %9.1f %7.2fx\n", size.width,
+        auto frameWith = [&](const VisSettings& settings) {
+            return MicrosPerCall(calls, [&](int i) {
+                const int b = i % AUDIO_BLOCKS;
+                RenderFrame(scene.state, settings, audio.spectrum[b], audio.waveform[b],
+                            scene.frame.data(), scene.view.pitch);
+            });
+        };
+        const double whole = frameWith(scene.settings);
+        // The same frame with the plain fade in the blur's place: what the
+        // levels and layers cost beside a stage that is close to a copy.
+        VisSettings faded = scene.settings;
+        faded.Osc_Fadeblur = 0;
+        const double layers = frameWith(faded) - fade;
+        std::printf("%5dx%-4d %-6s %9.2f %7.2fx %7.2fx %7.2fx %9.1f %7.2fx %9.1f\n", size.width,
                     size.height, SimdPathName(path), copy, fade / copy, zoom / copy, blur / copy,
-                    whole, whole / copy);
+                    whole, whole / copy, layers);
         std::fflush(stdout);
     }
 }
@@ -122,8 +130,8 @@ int main(int argc, char** argv) {
         if (SimdPathAvailable(p)) paths.push_back(p);
     const Audio* audio = new Audio;
     std::printf("best path on this processor: %s\n", SimdPathName(BestSimdPath()));
-    std::printf("%-10s %-6s %9s %8s %8s %8s %9s %8s\n", "size", "path", "memcpy us", "fade",
-                "zoom", "blur", "frame us", "frame");
+    std::printf("%-10s %-6s %9s %8s %8s %8s %9s %8s %9s\n", "size", "path", "memcpy us", "fade",
+                "zoom", "blur", "frame us", "frame", "layers us");
     for (const FrameSize& size : kSizes) {
         // Optional filter: only the sizes named, as WxH.
         bool wanted = argc < 2;
