@@ -7,10 +7,6 @@ BlurSpeculation& BlurSpeculationControl() {
     return control;
 }
 
-void BlurMergePlain(BlurChunk& ch, int32_t x) {
-    for (; x < ch.n; ++x) ch.row[x] = (ch.row[x] & 0xFF000000u) | ch.out[x];
-}
-
 namespace {
 
 int32_t Channel(uint32_t p, int c) { return static_cast<int32_t>((p >> (8 * c)) & 0xFF); }
@@ -100,13 +96,14 @@ void BlurRowLanes(const RenderState& state, FrameView view, int32_t y, int32_t l
         if (lanes == 16) BlurSumsAvx2(ch);
         else BlurSumsSse2(ch);
         if (top && x0 == 0)
-            for (int c = 0; c < 4; ++c)
+            for (int c = 0; c < 3; ++c)
                 ch.sums[c] = static_cast<int16_t>(ch.sums[c] + Channel(ch.row[0], c));
         if (ch.sumsEnd < ch.n) {
             const int32_t x = ch.n - 1;
-            for (int c = 0; c < 4; ++c)
+            for (int c = 0; c < 3; ++c)
                 ch.sums[4 * x + c] =
                     static_cast<int16_t>(2 * Channel(ch.row[x], c) + Channel(ch.up[x], c));
+            ch.sums[4 * x + 3] = static_cast<int16_t>(Channel(ch.row[x], 3));
         }
         // The word before the chunk is the true left neighbour of lane 0:
         // padding, the previous row's last pixel or the previous chunk's.
@@ -128,6 +125,8 @@ void BlurFrameLanes(const RenderState& state, FrameView view, int32_t lanes) {
     ch.sums = sums;
     ch.out = out;
     ch.guess = BlurSpeculationControl().guess;
+    const FadeRule& rule = state.fadeRule;
+    ch.towardBlack = rule.background[0] == 0 && rule.background[1] == 0 && rule.background[2] == 0;
     const int32_t warmup = BlurSpeculationControl().warmup;
     ch.warmup = warmup < 0 ? 0 : warmup > BLUR_MAX_WARMUP ? BLUR_MAX_WARMUP : warmup & ~1;
     const KernelFade edge = MakeKernelFade(state.fadeRule, 2);

@@ -8,17 +8,17 @@ namespace {
 
 struct Avx2 {
     using Vector = __m256i;
-    enum { Lanes = 16, Words = 8 };
+    enum { Lanes = 16 };
     static __m256i Set1(int16_t v) { return _mm256_set1_epi16(v); }
-    static __m256i Set1Word(uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
     static __m256i Add(__m256i a, __m256i b) { return _mm256_add_epi16(a, b); }
     static __m256i Sub(__m256i a, __m256i b) { return _mm256_sub_epi16(a, b); }
+    static __m256i SubSat(__m256i a, __m256i b) { return _mm256_subs_epu16(a, b); }
     static __m256i Min(__m256i a, __m256i b) { return _mm256_min_epi16(a, b); }
     static __m256i Max(__m256i a, __m256i b) { return _mm256_max_epi16(a, b); }
     static __m256i Or(__m256i a, __m256i b) { return _mm256_or_si256(a, b); }
-    static __m256i And(__m256i a, __m256i b) { return _mm256_and_si256(a, b); }
     static __m256i MulLo(__m256i a, __m256i b) { return _mm256_mullo_epi16(a, b); }
     static __m256i Srl(__m256i a, __m128i n) { return _mm256_srl_epi16(a, n); }
+    static __m256i Sll(__m256i a, __m128i n) { return _mm256_sll_epi16(a, n); }
     static __m256i Srli6(__m256i a) { return _mm256_srli_epi16(a, 6); }
     static __m256i Slli8(__m256i a) { return _mm256_slli_epi16(a, 8); }
     static __m256i UnpackLo16(__m256i a, __m256i b) { return _mm256_unpacklo_epi16(a, b); }
@@ -27,20 +27,21 @@ struct Avx2 {
     static __m256i UnpackHi32(__m256i a, __m256i b) { return _mm256_unpackhi_epi32(a, b); }
     static __m256i UnpackLo64(__m256i a, __m256i b) { return _mm256_unpacklo_epi64(a, b); }
     static __m256i UnpackHi64(__m256i a, __m256i b) { return _mm256_unpackhi_epi64(a, b); }
-    static __m256i Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
     static void Store(void* p, __m256i v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
     static __m128i Load128(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
     static void Finish() { _mm256_zeroupper(); }
 
-    // Four pixels' sums: c << centre + right + up + down, per channel.
+    // Four pixels' sums, c << centre + right + up + down per channel, and
+    // in the fourth the pixel's own byte 3 << centre.
     static void SumsStep(const uint32_t* row, const uint32_t* up, const uint32_t* down,
                          __m128i centre, int16_t* sums) {
         const __m256i c = _mm256_cvtepu8_epi16(Load128(row));
         const __m256i r = _mm256_cvtepu8_epi16(Load128(row + 1));
         const __m256i u = _mm256_cvtepu8_epi16(Load128(up));
         const __m256i d = _mm256_cvtepu8_epi16(Load128(down));
-        Store(sums, _mm256_add_epi16(_mm256_add_epi16(_mm256_sll_epi16(c, centre), r),
-                                     _mm256_add_epi16(u, d)));
+        const __m256i others = _mm256_blend_epi16(_mm256_add_epi16(_mm256_add_epi16(u, d), r),
+                                                  _mm256_setzero_si256(), 0x88);
+        Store(sums, _mm256_add_epi16(_mm256_sll_epi16(c, centre), others));
     }
     // Lane k's two pixels in the low half, lane k + 8's in the high half.
     static __m256i LanePair(const int16_t* sums, intptr_t lane, int k) {
@@ -64,12 +65,12 @@ struct Avx2 {
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(v));
     }
     // Lanes k, k + 1 (low half) and k + 8, k + 9 (high half), two pixels each.
-    static void StoreLanes(uint32_t* out, int32_t span, int k, __m256i v) {
+    static void StoreLanes(uint32_t* const* dst, int32_t pos, int k, __m256i v) {
         const __m128i low = _mm256_castsi256_si128(v), high = _mm256_extracti128_si256(v, 1);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k * span), low);
-        _mm_storeh_pi(reinterpret_cast<__m64*>(out + (k + 1) * span), _mm_castsi128_ps(low));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (k + 8) * span), high);
-        _mm_storeh_pi(reinterpret_cast<__m64*>(out + (k + 9) * span), _mm_castsi128_ps(high));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst[k] + pos), low);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(dst[k + 1] + pos), _mm_castsi128_ps(low));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst[k + 8] + pos), high);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(dst[k + 9] + pos), _mm_castsi128_ps(high));
     }
 };
 

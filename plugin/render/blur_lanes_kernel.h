@@ -10,9 +10,9 @@
 
 namespace {
 
-// Ops supplies: Vector; Set1, Add, Sub, Min, Max, Or, And, MulLo, Srl, Sll,
-// Slli8, the 16/32/64-bit UnpackLo/UnpackHi, Load, Store; Lanes and Words
-// (16-bit lanes and 32-bit words per vector); and the
+// Ops supplies: Vector; Set1, Add, Sub, SubSat (unsigned), Min, Max, Or,
+// MulLo, Srl, Sll, Srli6, Slli8, the 16/32/64-bit UnpackLo/UnpackHi, Store;
+// Lanes (16-bit lanes per vector); and the
 // layout-bound pieces SumsStep, LanePair, WithFirst, Mismatch, StoreFirst,
 // StoreLanes and Finish.
 template <class Ops>
@@ -27,6 +27,11 @@ struct BlurLanes {
         return Ops::Srl(Ops::Add(t, e), shift);
     }
 
+    // The same toward black: (T >> shift) - s, saturating at zero.
+    static V ChainToBlack(V sum, V left, V step, __m128i shift) {
+        return Ops::SubSat(Ops::Srl(Ops::Add(sum, left), shift), step);
+    }
+
     // A lane's left neighbour going in: lane 0's is known.
     static V Guess(V sums, int16_t left0, int32_t forced, V scale) {
         const V guess = forced >= 0 ? Ops::Set1(static_cast<int16_t>(forced & 0xFF))
@@ -34,12 +39,14 @@ struct BlurLanes {
         return Ops::WithFirst(guess, left0);
     }
 
-    // Blue, green and red of one step as pixels: the low four lanes of each
-    // half in low, the high four in high.
-    static void Pixels(V blue, V green, V red, V& low, V& high) {
+    // One step's channels as pixels: the low four lanes of each half in
+    // low, the high four in high. byte3 is the pixel's own byte 3 shifted
+    // left by the centre's weight; byte3Shift moves it to the high byte.
+    static void Pixels(V blue, V green, V red, V byte3, __m128i byte3Shift, V& low, V& high) {
         const V blueGreen = Ops::Or(blue, Ops::Slli8(green));
-        low = Ops::UnpackLo16(blueGreen, red);
-        high = Ops::UnpackHi16(blueGreen, red);
+        const V redByte3 = Ops::Or(red, Ops::Sll(byte3, byte3Shift));
+        low = Ops::UnpackLo16(blueGreen, redByte3);
+        high = Ops::UnpackHi16(blueGreen, redByte3);
     }
 
     static void Sums(BlurChunk& ch) {
@@ -80,19 +87,36 @@ struct BlurLanes {
     }
 
     static void Run(BlurChunk& ch) {
-        uint32_t* const row = ch.row;
-        uint32_t* const outs = ch.out;
+        if (ch.towardBlack) RunLanes<true>(ch);
+        else RunLanes<false>(ch);
+    }
+
+    // Every sum of the chunk is made before the first store, so the lanes
+    // write the new pixels straight into the row. A lane whose segment runs
+    // past the chunk writes into the scratch instead, and its pixels inside
+    // the chunk are copied over afterwards.
+    template <bool ToBlack>
+    static void RunLanes(BlurChunk& ch) {
         const int16_t* const sumsAt = ch.sums;
         const int32_t n = ch.n;
+        const int32_t span = ch.span, warmup = ch.warmup, steps = warmup + span;
+        uint32_t* dst[Ops::Lanes];
+        int32_t spill = Ops::Lanes;  // the first lane that ends past the chunk
+        for (int32_t k = 0; k < Ops::Lanes; ++k) {
+            const bool inside = (k + 1) * span + warmup <= n;
+            if (!inside && spill == Ops::Lanes) spill = k;
+            dst[k] = (inside ? ch.row : ch.out) + k * span;
+        }
         const __m128i shift = _mm_cvtsi32_si128(ch.shift);
+        const __m128i byte3Shift = _mm_cvtsi32_si128(8 - ch.centreShift);
         // The other terms weigh seven (three in the edge rows): 9/64, 21/64.
         const V scale = Ops::Set1(ch.shift == 3 ? 9 : 21);
-        const V step = Ops::Set1(ch.step8), minusStep = Ops::Set1(static_cast<int16_t>(-ch.step8));
+        const V step = Ops::Set1(ToBlack ? static_cast<int16_t>(ch.step8 >> ch.shift) : ch.step8);
+        const V minusStep = Ops::Set1(static_cast<int16_t>(-ch.step8));
         const V topB = Ops::Set1(ch.top[0]), topG = Ops::Set1(ch.top[1]), topR = Ops::Set1(ch.top[2]);
         // Plain variables, not arrays: the chains must stay in registers.
         V leftB = Ops::Set1(0), leftG = leftB, leftR = leftB;
         V seamB = leftB, seamG = leftB, seamR = leftB;
-        const int32_t span = ch.span, warmup = ch.warmup, steps = warmup + span;
         const intptr_t lane = 4 * static_cast<intptr_t>(span);
         for (int32_t pos = 0; pos < steps; pos += 2) {
             // Each lane's two pixels, four channels each, into one vector
@@ -111,9 +135,9 @@ struct BlurLanes {
             const V u4 = Ops::UnpackLo32(t4, t6), u5 = Ops::UnpackHi32(t4, t6);
             const V u6 = Ops::UnpackLo32(t5, t7), u7 = Ops::UnpackHi32(t5, t7);
             const V firstB = Ops::UnpackLo64(u0, u4), firstG = Ops::UnpackHi64(u0, u4);
-            const V firstR = Ops::UnpackLo64(u1, u5);
+            const V firstR = Ops::UnpackLo64(u1, u5), first3 = Ops::UnpackHi64(u1, u5);
             const V secondB = Ops::UnpackLo64(u2, u6), secondG = Ops::UnpackHi64(u2, u6);
-            const V secondR = Ops::UnpackLo64(u3, u7);
+            const V secondR = Ops::UnpackLo64(u3, u7), second3 = Ops::UnpackHi64(u3, u7);
             if (pos == 0) {
                 leftB = Guess(firstB, ch.left[0], ch.guess, scale);
                 leftG = Guess(firstG, ch.left[1], ch.guess, scale);
@@ -124,47 +148,48 @@ struct BlurLanes {
                 seamG = leftG;
                 seamR = leftR;
             }
-            leftB = Chain(firstB, leftB, topB, step, minusStep, shift);
-            leftG = Chain(firstG, leftG, topG, step, minusStep, shift);
-            leftR = Chain(firstR, leftR, topR, step, minusStep, shift);
+            if (ToBlack) {
+                leftB = ChainToBlack(firstB, leftB, step, shift);
+                leftG = ChainToBlack(firstG, leftG, step, shift);
+                leftR = ChainToBlack(firstR, leftR, step, shift);
+            } else {
+                leftB = Chain(firstB, leftB, topB, step, minusStep, shift);
+                leftG = Chain(firstG, leftG, topG, step, minusStep, shift);
+                leftR = Chain(firstR, leftR, topR, step, minusStep, shift);
+            }
             V aLow, aHigh, bLow, bHigh;
-            Pixels(leftB, leftG, leftR, aLow, aHigh);
-            leftB = Chain(secondB, leftB, topB, step, minusStep, shift);
-            leftG = Chain(secondG, leftG, topG, step, minusStep, shift);
-            leftR = Chain(secondR, leftR, topR, step, minusStep, shift);
-            Pixels(leftB, leftG, leftR, bLow, bHigh);
+            Pixels(leftB, leftG, leftR, first3, byte3Shift, aLow, aHigh);
+            if (ToBlack) {
+                leftB = ChainToBlack(secondB, leftB, step, shift);
+                leftG = ChainToBlack(secondG, leftG, step, shift);
+                leftR = ChainToBlack(secondR, leftR, step, shift);
+            } else {
+                leftB = Chain(secondB, leftB, topB, step, minusStep, shift);
+                leftG = Chain(secondG, leftG, topG, step, minusStep, shift);
+                leftR = Chain(secondR, leftR, topR, step, minusStep, shift);
+            }
+            Pixels(leftB, leftG, leftR, second3, byte3Shift, bLow, bHigh);
             // Each lane's two pixels side by side, two lanes per half.
             const V lanes01 = Ops::UnpackLo32(aLow, bLow);
-            uint32_t* const out = outs + pos;
             if (pos < warmup) {
-                Ops::StoreFirst(out, lanes01);  // the other lanes are still guessing
+                Ops::StoreFirst(dst[0] + pos, lanes01);  // the other lanes are still guessing
                 continue;
             }
-            Ops::StoreLanes(out, span, 0, lanes01);
-            Ops::StoreLanes(out, span, 2, Ops::UnpackHi32(aLow, bLow));
-            Ops::StoreLanes(out, span, 4, Ops::UnpackLo32(aHigh, bHigh));
-            Ops::StoreLanes(out, span, 6, Ops::UnpackHi32(aHigh, bHigh));
+            Ops::StoreLanes(dst, pos, 0, lanes01);
+            Ops::StoreLanes(dst, pos, 2, Ops::UnpackHi32(aLow, bLow));
+            Ops::StoreLanes(dst, pos, 4, Ops::UnpackLo32(aHigh, bHigh));
+            Ops::StoreLanes(dst, pos, 6, Ops::UnpackHi32(aHigh, bHigh));
         }
         Ops::Store(ch.seam[0], seamB);
         Ops::Store(ch.seam[1], seamG);
         Ops::Store(ch.seam[2], seamR);
         ch.seamMismatch =
             Ops::Mismatch(seamB, leftB) | Ops::Mismatch(seamG, leftG) | Ops::Mismatch(seamR, leftR);
-        const V keep = Ops::Set1Word(0xFF000000u);
-        int32_t x = 0;
-        for (; x + 2 * Ops::Words <= n; x += 2 * Ops::Words) {
-            const V a = Ops::Or(Ops::And(Ops::Load(row + x), keep), Ops::Load(outs + x));
-            const V b = Ops::Or(Ops::And(Ops::Load(row + x + Ops::Words), keep),
-                                Ops::Load(outs + x + Ops::Words));
-            Ops::Store(row + x, a);
-            Ops::Store(row + x + Ops::Words, b);
-        }
-        if (x + Ops::Words <= n) {
-            Ops::Store(row + x, Ops::Or(Ops::And(Ops::Load(row + x), keep), Ops::Load(outs + x)));
-            x += Ops::Words;
-        }
         Ops::Finish();
-        BlurMergePlain(ch, x);
+        if (spill < Ops::Lanes) {
+            const int32_t begin = spill == 0 ? 0 : spill * span + warmup;
+            for (int32_t x = begin; x < n; ++x) ch.row[x] = ch.out[x];
+        }
     }
 };
 

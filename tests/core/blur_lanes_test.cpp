@@ -125,27 +125,31 @@ TEST(BlurLanes, MatchPlainCodeAtUsersSizes) {
     uint32_t seed = 23;
     for (const Shape& sh : shapes) {
         for (int32_t step : {0, 3, 32}) {
-            const RenderState s =
-                FadedState(sh.width, sh.height, static_cast<int32_t>(Next(seed) & 0xFFFFFF), step);
-            ExpectLanesMatch(s, sh, Next(seed));
+            for (int32_t background : {static_cast<int32_t>(Next(seed) & 0xFFFFFF), 0}) {
+                const RenderState s = FadedState(sh.width, sh.height, background, step);
+                ExpectLanesMatch(s, sh, Next(seed));
+            }
         }
     }
 }
 
-// Every fade step with random backgrounds, and hand-edited steps past a
-// byte, which the lanes clamp.
+// Every fade step with random backgrounds and toward black (its own,
+// shorter fold), and hand-edited steps past a byte, which the lanes clamp.
+// A background black in only some channels takes the general fold.
 TEST(BlurLanes, MatchPlainCodeAtEveryStep) {
     PathRestorer restore;
     uint32_t seed = 31;
     for (int32_t step = 0; step < 128; ++step) {
         for (const Shape& sh : {Shape{97, 9, 97}, Shape{61, 5, 64}}) {
-            const RenderState s =
-                FadedState(sh.width, sh.height, static_cast<int32_t>(Next(seed) & 0xFFFFFF), step);
-            ExpectLanesMatch(s, sh, Next(seed));
+            for (int32_t background : {static_cast<int32_t>(Next(seed) & 0xFFFFFF), 0}) {
+                const RenderState s = FadedState(sh.width, sh.height, background, step);
+                ExpectLanesMatch(s, sh, Next(seed));
+            }
         }
     }
     for (int32_t step : {128, 255, 256, 4000})
-        ExpectLanesMatch(FadedState(70, 6, 0x00336699, step), {70, 6, 70}, Next(seed));
+        for (int32_t background : {0x00336699, 0, 0x00000001, 0x00FF0000})
+            ExpectLanesMatch(FadedState(70, 6, background, step), {70, 6, 70}, Next(seed));
 }
 
 // A table written by anything but its builder, or never built, is looked up.
@@ -178,9 +182,10 @@ TEST(BlurLanes, WrongGuessesAreRepaired) {
             BlurSpeculationControl().repaired = 0;
             for (const Shape& sh : shapes) {
                 for (int32_t step : {0, 1, 8}) {
-                    const RenderState s = FadedState(sh.width, sh.height,
-                                                static_cast<int32_t>(Next(seed) & 0xFFFFFF), step);
-                    ExpectLanesMatch(s, sh, Next(seed));
+                    for (int32_t background : {static_cast<int32_t>(Next(seed) & 0xFFFFFF), 0}) {
+                        const RenderState s = FadedState(sh.width, sh.height, background, step);
+                        ExpectLanesMatch(s, sh, Next(seed));
+                    }
                 }
             }
             if (!LanePaths().empty()) {
