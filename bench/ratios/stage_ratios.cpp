@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "render/blur_paths.h"
 #include "render/levels.h"
 #include "render/post_process.h"
 #include "render/render_pass.h"
@@ -107,9 +108,24 @@ void ReportSize(const FrameSize& size, const Audio& audio, const std::vector<Sim
             RenderFrame(scene.state, scene.settings, audio.spectrum[b], audio.waveform[b],
                         scene.frame.data(), scene.view.pitch);
         });
-        std::printf("%5dx%-4d %-6s %9.2f %7.2fx %7.2fx %7.2fx %9.1f %7.2fx\n", size.width,
-                    size.height, SimdPathName(path), copy, fade / copy, zoom / copy, blur / copy,
-                    whole, whole / copy);
+        // The blur on what a default frame draws, not noise: restored from
+        // a copy before each call, the copy's own time taken off.
+        const std::vector<uint32_t> picture = scene.frame;
+        const double restoreAndBlur = MicrosPerCall(calls, [&](int) {
+            std::memcpy(scene.frame.data(), picture.data(), picture.size() * 4);
+            BlurFrame(scene.state, scene.view);
+        });
+        const double blurPicture = std::max(restoreAndBlur - copy, 0.0);
+        // How often a lane's guess had not died out by its segment: the
+        // share of the picture's pixels the seam repair worked again.
+        BlurSpeculationControl().repaired = 0;
+        std::memcpy(scene.frame.data(), picture.data(), picture.size() * 4);
+        BlurFrame(scene.state, scene.view);
+        const double repaired =
+            100.0 * BlurSpeculationControl().repaired / (double(size.width) * size.height);
+        std::printf("%5dx%-4d %-6s %9.2f %7.2fx %7.2fx %7.2fx %7.2fx %8.3f %9.1f %7.2fx\n",
+                    size.width, size.height, SimdPathName(path), copy, fade / copy, zoom / copy,
+                    blur / copy, blurPicture / copy, repaired, whole, whole / copy);
         std::fflush(stdout);
     }
 }
@@ -122,8 +138,8 @@ int main(int argc, char** argv) {
         if (SimdPathAvailable(p)) paths.push_back(p);
     const Audio* audio = new Audio;
     std::printf("best path on this processor: %s\n", SimdPathName(BestSimdPath()));
-    std::printf("%-10s %-6s %9s %8s %8s %8s %9s %8s\n", "size", "path", "memcpy us", "fade",
-                "zoom", "blur", "frame us", "frame");
+    std::printf("%-10s %-6s %9s %8s %8s %8s %8s %8s %9s %8s\n", "size", "path", "memcpy us",
+                "fade", "zoom", "blur", "blur pic", "repair %", "frame us", "frame");
     for (const FrameSize& size : kSizes) {
         // Optional filter: only the sizes named, as WxH.
         bool wanted = argc < 2;

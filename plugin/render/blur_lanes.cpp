@@ -3,7 +3,10 @@
 #include "render/blur_paths.h"
 
 BlurSpeculation& BlurSpeculationControl() {
-    static BlurSpeculation control = {2, -1, 0};
+    // Four pixels of warm-up: on a drawn picture (lines on black) two left
+    // about one pixel in a hundred to repair, four about half as many, for
+    // one more step per lane.
+    static BlurSpeculation control = {4, -1, 0};
     return control;
 }
 
