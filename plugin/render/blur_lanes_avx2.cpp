@@ -8,7 +8,7 @@ namespace {
 
 struct Avx2 {
     using Vector = __m256i;
-    enum { Lanes = 16 };
+    enum { Lanes = 16, SumsPixels = 8 };
     static __m256i Set1(int16_t v) { return _mm256_set1_epi16(v); }
     static __m256i Add(__m256i a, __m256i b) { return _mm256_add_epi16(a, b); }
     static __m256i Sub(__m256i a, __m256i b) { return _mm256_sub_epi16(a, b); }
@@ -28,20 +28,36 @@ struct Avx2 {
     static __m256i UnpackLo64(__m256i a, __m256i b) { return _mm256_unpacklo_epi64(a, b); }
     static __m256i UnpackHi64(__m256i a, __m256i b) { return _mm256_unpackhi_epi64(a, b); }
     static void Store(void* p, __m256i v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+    static __m256i Load256(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
     static __m128i Load128(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
     static void Finish() { _mm256_zeroupper(); }
 
-    // Four pixels' sums, c << centre + right + up + down per channel, and
-    // in the fourth the pixel's own byte 3 << centre.
+    // Weights for byte pairs: (c, r) and (u, d) interleaved byte by byte.
+    struct SumsWeights {
+        __m256i centreRight, upDown;
+    };
+    static SumsWeights MakeSumsWeights(int32_t centreShift) {
+        // Per pixel: blue, green, red c * w + r and u + d; byte 3 c * w.
+        const int64_t w = int64_t(1) << centreShift;
+        const int64_t centreRight = w * 0x0001000100010001LL + 0x0000010001000100LL;
+        return SumsWeights{_mm256_set1_epi64x(centreRight), _mm256_set1_epi64x(0x0000010101010101LL)};
+    }
+
+    // Eight pixels' sums, c << centre + right + up + down per channel, and
+    // in the fourth the pixel's own byte 3 << centre: each byte pair
+    // multiplied by its weights and added in one step.
     static void SumsStep(const uint32_t* row, const uint32_t* up, const uint32_t* down,
-                         __m128i centre, int16_t* sums) {
-        const __m256i c = _mm256_cvtepu8_epi16(Load128(row));
-        const __m256i r = _mm256_cvtepu8_epi16(Load128(row + 1));
-        const __m256i u = _mm256_cvtepu8_epi16(Load128(up));
-        const __m256i d = _mm256_cvtepu8_epi16(Load128(down));
-        const __m256i others = _mm256_blend_epi16(_mm256_add_epi16(_mm256_add_epi16(u, d), r),
-                                                  _mm256_setzero_si256(), 0x88);
-        Store(sums, _mm256_add_epi16(_mm256_sll_epi16(c, centre), others));
+                         const SumsWeights& w, int16_t* sums) {
+        const __m256i c = Load256(row), r = Load256(row + 1), u = Load256(up), d = Load256(down);
+        // Pixels 0, 1, 4, 5 in low and 2, 3, 6, 7 in high.
+        const __m256i low =
+            _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(c, r), w.centreRight),
+                             _mm256_maddubs_epi16(_mm256_unpacklo_epi8(u, d), w.upDown));
+        const __m256i high =
+            _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(c, r), w.centreRight),
+                             _mm256_maddubs_epi16(_mm256_unpackhi_epi8(u, d), w.upDown));
+        Store(sums, _mm256_permute2x128_si256(low, high, 0x20));
+        Store(sums + 16, _mm256_permute2x128_si256(low, high, 0x31));
     }
     // Lane k's two pixels in the low half, lane k + 8's in the high half.
     static __m256i LanePair(const int16_t* sums, intptr_t lane, int k) {

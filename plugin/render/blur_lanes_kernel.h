@@ -12,9 +12,9 @@ namespace {
 
 // Ops supplies: Vector; Set1, Add, Sub, SubSat (unsigned), Min, Max, Or,
 // MulLo, Srl, Sll, Srli6, Slli8, the 16/32/64-bit UnpackLo/UnpackHi, Store;
-// Lanes (16-bit lanes per vector); and the
-// layout-bound pieces SumsStep, LanePair, WithFirst, Mismatch, StoreFirst,
-// StoreLanes and Finish.
+// Lanes (16-bit lanes per vector); the sums' SumsPixels (pixels per step),
+// SumsWeights, MakeSumsWeights and SumsStep; and the layout-bound pieces
+// LanePair, WithFirst, Mismatch, StoreFirst, StoreLanes and Finish.
 template <class Ops>
 struct BlurLanes {
     using V = typename Ops::Vector;
@@ -56,23 +56,24 @@ struct BlurLanes {
         const uint32_t* const down = ch.down;
         int16_t* const sums = ch.sums;
         const int32_t n = ch.sumsEnd;
-        const __m128i centre = _mm_cvtsi32_si128(ch.centreShift);
+        enum { P = Ops::SumsPixels };
+        const typename Ops::SumsWeights weights = Ops::MakeSumsWeights(ch.centreShift);
         int32_t x = 0;
         // Two steps a turn: the loop's own count and addressing are much of
         // a step's cost.
-        for (; x + 8 <= n; x += 8) {
-            Ops::SumsStep(row + x, up + x, down + x, centre, sums + 4 * x);
-            Ops::SumsStep(row + x + 4, up + x + 4, down + x + 4, centre, sums + 4 * x + 16);
+        for (; x + 2 * P <= n; x += 2 * P) {
+            Ops::SumsStep(row + x, up + x, down + x, weights, sums + 4 * x);
+            Ops::SumsStep(row + x + P, up + x + P, down + x + P, weights, sums + 4 * (x + P));
         }
-        if (x + 4 <= n) {
-            Ops::SumsStep(row + x, up + x, down + x, centre, sums + 4 * x);
-            x += 4;
+        if (x + P <= n) {
+            Ops::SumsStep(row + x, up + x, down + x, weights, sums + 4 * x);
+            x += P;
         }
         if (x < n) {
             // The last few pixels through copies, so nothing past what they
             // read is touched: their words and the one after.
-            uint32_t c[5] = {}, u[4] = {}, d[4] = {};
-            int16_t tail[16];
+            uint32_t c[P + 1] = {}, u[P] = {}, d[P] = {};
+            int16_t tail[4 * P];
             const int32_t rest = n - x;
             for (int32_t i = 0; i < rest; ++i) {
                 c[i] = row[x + i];
@@ -80,7 +81,7 @@ struct BlurLanes {
                 d[i] = down[x + i];
             }
             c[rest] = row[n];
-            Ops::SumsStep(c, u, d, centre, tail);
+            Ops::SumsStep(c, u, d, weights, tail);
             for (int32_t i = 0; i < 4 * rest; ++i) sums[4 * x + i] = tail[i];
         }
         Ops::Finish();

@@ -7,7 +7,9 @@ namespace {
 
 struct Sse2 {
     using Vector = __m128i;
-    enum { Lanes = 8 };
+    enum { Lanes = 8, SumsPixels = 4 };
+    using SumsWeights = __m128i;  // the centre's shift
+    static __m128i MakeSumsWeights(int32_t centreShift) { return _mm_cvtsi32_si128(centreShift); }
     static __m128i Set1(int16_t v) { return _mm_set1_epi16(v); }
     static __m128i Add(__m128i a, __m128i b) { return _mm_add_epi16(a, b); }
     static __m128i Sub(__m128i a, __m128i b) { return _mm_sub_epi16(a, b); }
