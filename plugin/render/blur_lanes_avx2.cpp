@@ -28,7 +28,7 @@ struct Avx2 {
     static __m256i UnpackLo64(__m256i a, __m256i b) { return _mm256_unpacklo_epi64(a, b); }
     static __m256i UnpackHi64(__m256i a, __m256i b) { return _mm256_unpackhi_epi64(a, b); }
     static void Store(void* p, __m256i v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
-    static __m256i Load256(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
+    static __m256i Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
     static __m128i Load128(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
     static void Finish() { _mm256_zeroupper(); }
 
@@ -48,7 +48,7 @@ struct Avx2 {
     // multiplied by its weights and added in one step.
     static void SumsStep(const uint32_t* row, const uint32_t* up, const uint32_t* down,
                          const SumsWeights& w, int16_t* sums) {
-        const __m256i c = Load256(row), r = Load256(row + 1), u = Load256(up), d = Load256(down);
+        const __m256i c = Load(row), r = Load(row + 1), u = Load(up), d = Load(down);
         // Pixels 0, 1, 4, 5 in low and 2, 3, 6, 7 in high.
         const __m256i low =
             _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(c, r), w.centreRight),

@@ -11,7 +11,7 @@
 namespace {
 
 // Ops supplies: Vector; Set1, Add, Sub, SubSat (unsigned), Min, Max, Or,
-// MulLo, Srl, Sll, Srli6, Slli8, the 16/32/64-bit UnpackLo/UnpackHi, Store;
+// MulLo, Srl, Sll, Srli6, Slli8, the 16/32/64-bit UnpackLo/UnpackHi, Load, Store;
 // Lanes (16-bit lanes per vector); the sums' SumsPixels (pixels per step),
 // SumsWeights, MakeSumsWeights and SumsStep; and the layout-bound pieces
 // LanePair, WithFirst, Mismatch, StoreFirst, StoreLanes and Finish.
@@ -92,10 +92,69 @@ struct BlurLanes {
         else RunLanes<false>(ch);
     }
 
+    // Two pixels of every lane, one vector per channel with lane k in
+    // element k: first and second pixel, blue, green, red and byte 3.
+    struct StepSums {
+        V b0, g0, r0, a0, b1, g1, r1, a1;
+    };
+
+    static StepSums LoadStep(const int16_t* sums, intptr_t lane) {
+        const V r0 = Ops::LanePair(sums, lane, 0), r1 = Ops::LanePair(sums, lane, 1);
+        const V r2 = Ops::LanePair(sums, lane, 2), r3 = Ops::LanePair(sums, lane, 3);
+        const V r4 = Ops::LanePair(sums, lane, 4), r5 = Ops::LanePair(sums, lane, 5);
+        const V r6 = Ops::LanePair(sums, lane, 6), r7 = Ops::LanePair(sums, lane, 7);
+        const V t0 = Ops::UnpackLo16(r0, r1), t1 = Ops::UnpackHi16(r0, r1);
+        const V t2 = Ops::UnpackLo16(r2, r3), t3 = Ops::UnpackHi16(r2, r3);
+        const V t4 = Ops::UnpackLo16(r4, r5), t5 = Ops::UnpackHi16(r4, r5);
+        const V t6 = Ops::UnpackLo16(r6, r7), t7 = Ops::UnpackHi16(r6, r7);
+        const V u0 = Ops::UnpackLo32(t0, t2), u1 = Ops::UnpackHi32(t0, t2);
+        const V u2 = Ops::UnpackLo32(t1, t3), u3 = Ops::UnpackHi32(t1, t3);
+        const V u4 = Ops::UnpackLo32(t4, t6), u5 = Ops::UnpackHi32(t4, t6);
+        const V u6 = Ops::UnpackLo32(t5, t7), u7 = Ops::UnpackHi32(t5, t7);
+        return StepSums{Ops::UnpackLo64(u0, u4), Ops::UnpackHi64(u0, u4), Ops::UnpackLo64(u1, u5),
+                        Ops::UnpackHi64(u1, u5), Ops::UnpackLo64(u2, u6), Ops::UnpackHi64(u2, u6),
+                        Ops::UnpackLo64(u3, u7), Ops::UnpackHi64(u3, u7)};
+    }
+
+    // The fade folded onto the kernel sums, the same for the whole chunk.
+    struct Fold {
+        V step, minusStep, topB, topG, topR;
+        __m128i shift, byte3Shift;
+    };
+
+    template <bool ToBlack>
+    static V Fade(V sum, V left, V top, const Fold& f) {
+        if (ToBlack) return ChainToBlack(sum, left, f.step, f.shift);
+        return Chain(sum, left, top, f.step, f.minusStep, f.shift);
+    }
+
+    // One step of every chain: the left neighbours move on two pixels and
+    // the pixels come out as lanes 0 and 1, 2 and 3, 4 and 5, 6 and 7 (and
+    // the same of the high half), two pixels each.
+    template <bool ToBlack>
+    static void Step(const StepSums& s, const Fold& f, V& leftB, V& leftG, V& leftR, V& out01,
+                     V& out23, V& out45, V& out67) {
+        leftB = Fade<ToBlack>(s.b0, leftB, f.topB, f);
+        leftG = Fade<ToBlack>(s.g0, leftG, f.topG, f);
+        leftR = Fade<ToBlack>(s.r0, leftR, f.topR, f);
+        V aLow, aHigh, bLow, bHigh;
+        Pixels(leftB, leftG, leftR, s.a0, f.byte3Shift, aLow, aHigh);
+        leftB = Fade<ToBlack>(s.b1, leftB, f.topB, f);
+        leftG = Fade<ToBlack>(s.g1, leftG, f.topG, f);
+        leftR = Fade<ToBlack>(s.r1, leftR, f.topR, f);
+        Pixels(leftB, leftG, leftR, s.a1, f.byte3Shift, bLow, bHigh);
+        out01 = Ops::UnpackLo32(aLow, bLow);
+        out23 = Ops::UnpackHi32(aLow, bLow);
+        out45 = Ops::UnpackLo32(aHigh, bHigh);
+        out67 = Ops::UnpackHi32(aHigh, bHigh);
+    }
+
     // Every sum of the chunk is made before the first store, so the lanes
     // write the new pixels straight into the row. A lane whose segment runs
     // past the chunk writes into the scratch instead, and its pixels inside
-    // the chunk are copied over afterwards.
+    // the chunk are copied over afterwards. The guesses and the seams are
+    // taken outside the loops, so nothing but the chains and the fold stays
+    // in registers across them.
     template <bool ToBlack>
     static void RunLanes(BlurChunk& ch) {
         const int16_t* const sumsAt = ch.sums;
@@ -108,84 +167,46 @@ struct BlurLanes {
             if (!inside && spill == Ops::Lanes) spill = k;
             dst[k] = (inside ? ch.row : ch.out) + k * span;
         }
-        const __m128i shift = _mm_cvtsi32_si128(ch.shift);
-        const __m128i byte3Shift = _mm_cvtsi32_si128(8 - ch.centreShift);
-        // The other terms weigh seven (three in the edge rows): 9/64, 21/64.
-        const V scale = Ops::Set1(ch.shift == 3 ? 9 : 21);
-        const V step = Ops::Set1(ToBlack ? static_cast<int16_t>(ch.step8 >> ch.shift) : ch.step8);
-        const V minusStep = Ops::Set1(static_cast<int16_t>(-ch.step8));
-        const V topB = Ops::Set1(ch.top[0]), topG = Ops::Set1(ch.top[1]), topR = Ops::Set1(ch.top[2]);
-        // Plain variables, not arrays: the chains must stay in registers.
-        V leftB = Ops::Set1(0), leftG = leftB, leftR = leftB;
-        V seamB = leftB, seamG = leftB, seamR = leftB;
         const intptr_t lane = 4 * static_cast<intptr_t>(span);
-        for (int32_t pos = 0; pos < steps; pos += 2) {
-            // Each lane's two pixels, four channels each, into one vector
-            // per step and channel with lane k in element k.
-            const int16_t* const sums = sumsAt + 4 * pos;
-            const V r0 = Ops::LanePair(sums, lane, 0), r1 = Ops::LanePair(sums, lane, 1);
-            const V r2 = Ops::LanePair(sums, lane, 2), r3 = Ops::LanePair(sums, lane, 3);
-            const V r4 = Ops::LanePair(sums, lane, 4), r5 = Ops::LanePair(sums, lane, 5);
-            const V r6 = Ops::LanePair(sums, lane, 6), r7 = Ops::LanePair(sums, lane, 7);
-            const V t0 = Ops::UnpackLo16(r0, r1), t1 = Ops::UnpackHi16(r0, r1);
-            const V t2 = Ops::UnpackLo16(r2, r3), t3 = Ops::UnpackHi16(r2, r3);
-            const V t4 = Ops::UnpackLo16(r4, r5), t5 = Ops::UnpackHi16(r4, r5);
-            const V t6 = Ops::UnpackLo16(r6, r7), t7 = Ops::UnpackHi16(r6, r7);
-            const V u0 = Ops::UnpackLo32(t0, t2), u1 = Ops::UnpackHi32(t0, t2);
-            const V u2 = Ops::UnpackLo32(t1, t3), u3 = Ops::UnpackHi32(t1, t3);
-            const V u4 = Ops::UnpackLo32(t4, t6), u5 = Ops::UnpackHi32(t4, t6);
-            const V u6 = Ops::UnpackLo32(t5, t7), u7 = Ops::UnpackHi32(t5, t7);
-            const V firstB = Ops::UnpackLo64(u0, u4), firstG = Ops::UnpackHi64(u0, u4);
-            const V firstR = Ops::UnpackLo64(u1, u5), first3 = Ops::UnpackHi64(u1, u5);
-            const V secondB = Ops::UnpackLo64(u2, u6), secondG = Ops::UnpackHi64(u2, u6);
-            const V secondR = Ops::UnpackLo64(u3, u7), second3 = Ops::UnpackHi64(u3, u7);
-            if (pos == 0) {
-                leftB = Guess(firstB, ch.left[0], ch.guess, scale);
-                leftG = Guess(firstG, ch.left[1], ch.guess, scale);
-                leftR = Guess(firstR, ch.left[2], ch.guess, scale);
-            }
-            if (pos == warmup) {
-                seamB = leftB;
-                seamG = leftG;
-                seamR = leftR;
-            }
-            if (ToBlack) {
-                leftB = ChainToBlack(firstB, leftB, step, shift);
-                leftG = ChainToBlack(firstG, leftG, step, shift);
-                leftR = ChainToBlack(firstR, leftR, step, shift);
-            } else {
-                leftB = Chain(firstB, leftB, topB, step, minusStep, shift);
-                leftG = Chain(firstG, leftG, topG, step, minusStep, shift);
-                leftR = Chain(firstR, leftR, topR, step, minusStep, shift);
-            }
-            V aLow, aHigh, bLow, bHigh;
-            Pixels(leftB, leftG, leftR, first3, byte3Shift, aLow, aHigh);
-            if (ToBlack) {
-                leftB = ChainToBlack(secondB, leftB, step, shift);
-                leftG = ChainToBlack(secondG, leftG, step, shift);
-                leftR = ChainToBlack(secondR, leftR, step, shift);
-            } else {
-                leftB = Chain(secondB, leftB, topB, step, minusStep, shift);
-                leftG = Chain(secondG, leftG, topG, step, minusStep, shift);
-                leftR = Chain(secondR, leftR, topR, step, minusStep, shift);
-            }
-            Pixels(leftB, leftG, leftR, second3, byte3Shift, bLow, bHigh);
-            // Each lane's two pixels side by side, two lanes per half.
-            const V lanes01 = Ops::UnpackLo32(aLow, bLow);
-            if (pos < warmup) {
-                Ops::StoreFirst(dst[0] + pos, lanes01);  // the other lanes are still guessing
-                continue;
-            }
-            Ops::StoreLanes(dst, pos, 0, lanes01);
-            Ops::StoreLanes(dst, pos, 2, Ops::UnpackHi32(aLow, bLow));
-            Ops::StoreLanes(dst, pos, 4, Ops::UnpackLo32(aHigh, bHigh));
-            Ops::StoreLanes(dst, pos, 6, Ops::UnpackHi32(aHigh, bHigh));
+        V leftB, leftG, leftR;
+        {
+            // The other terms weigh seven (three in the edge rows): 9/64, 21/64.
+            const V scale = Ops::Set1(ch.shift == 3 ? 9 : 21);
+            const StepSums first = LoadStep(sumsAt, lane);
+            leftB = Guess(first.b0, ch.left[0], ch.guess, scale);
+            leftG = Guess(first.g0, ch.left[1], ch.guess, scale);
+            leftR = Guess(first.r0, ch.left[2], ch.guess, scale);
         }
-        Ops::Store(ch.seam[0], seamB);
-        Ops::Store(ch.seam[1], seamG);
-        Ops::Store(ch.seam[2], seamR);
-        ch.seamMismatch =
-            Ops::Mismatch(seamB, leftB) | Ops::Mismatch(seamG, leftG) | Ops::Mismatch(seamR, leftR);
+        Fold f;
+        f.shift = _mm_cvtsi32_si128(ch.shift);
+        f.byte3Shift = _mm_cvtsi32_si128(8 - ch.centreShift);
+        f.step = Ops::Set1(ToBlack ? static_cast<int16_t>(ch.step8 >> ch.shift) : ch.step8);
+        f.minusStep = Ops::Set1(static_cast<int16_t>(-ch.step8));
+        f.topB = Ops::Set1(ch.top[0]);
+        f.topG = Ops::Set1(ch.top[1]);
+        f.topR = Ops::Set1(ch.top[2]);
+        int32_t pos = 0;
+        for (; pos < warmup; pos += 2) {
+            V out01, out23, out45, out67;
+            Step<ToBlack>(LoadStep(sumsAt + 4 * pos, lane), f, leftB, leftG, leftR, out01, out23,
+                          out45, out67);
+            Ops::StoreFirst(dst[0] + pos, out01);  // the other lanes are still guessing
+        }
+        Ops::Store(ch.seam[0], leftB);
+        Ops::Store(ch.seam[1], leftG);
+        Ops::Store(ch.seam[2], leftR);
+        for (; pos < steps; pos += 2) {
+            V out01, out23, out45, out67;
+            Step<ToBlack>(LoadStep(sumsAt + 4 * pos, lane), f, leftB, leftG, leftR, out01, out23,
+                          out45, out67);
+            Ops::StoreLanes(dst, pos, 0, out01);
+            Ops::StoreLanes(dst, pos, 2, out23);
+            Ops::StoreLanes(dst, pos, 4, out45);
+            Ops::StoreLanes(dst, pos, 6, out67);
+        }
+        ch.seamMismatch = Ops::Mismatch(Ops::Load(ch.seam[0]), leftB) |
+                          Ops::Mismatch(Ops::Load(ch.seam[1]), leftG) |
+                          Ops::Mismatch(Ops::Load(ch.seam[2]), leftR);
         Ops::Finish();
         if (spill < Ops::Lanes) {
             const int32_t begin = spill == 0 ? 0 : spill * span + warmup;
