@@ -122,7 +122,9 @@ void BlurRowLanes(const RenderState& state, FrameView view, int32_t y, int32_t l
 }  // namespace
 
 void BlurFrameLanes(const RenderState& state, FrameView view, int32_t lanes) {
-    int16_t sums[4 * BLUR_SCRATCH];
+    // Every lane starts an even number of pixels in, so each lane's pair of
+    // sums lies on a 16-byte boundary.
+    alignas(32) int16_t sums[4 * BLUR_SCRATCH];
     uint32_t out[BLUR_SCRATCH];
     BlurChunk ch;
     ch.sums = sums;

@@ -9,6 +9,8 @@ namespace {
 struct Avx2 {
     using Vector = __m256i;
     enum { Lanes = 16, SumsPixels = 8 };
+    // Eight vector registers in 32-bit code, sixteen in 64-bit code.
+    static constexpr bool FewRegisters = sizeof(void*) == 4;
     static __m256i Set1(int16_t v) { return _mm256_set1_epi16(v); }
     static __m256i Add(__m256i a, __m256i b) { return _mm256_add_epi16(a, b); }
     static __m256i Sub(__m256i a, __m256i b) { return _mm256_sub_epi16(a, b); }

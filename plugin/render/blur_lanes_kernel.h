@@ -12,7 +12,8 @@ namespace {
 
 // Ops supplies: Vector; Set1, Add, Sub, SubSat (unsigned), Min, Max, Or,
 // MulLo, Srl, Sll, Srli6, Slli8, the 16/32/64-bit UnpackLo/UnpackHi, Load, Store;
-// Lanes (16-bit lanes per vector); the sums' SumsPixels (pixels per step),
+// Lanes (16-bit lanes per vector); FewRegisters (transpose one pixel at a
+// time); the sums' SumsPixels (pixels per step),
 // SumsWeights, MakeSumsWeights and SumsStep; and the layout-bound pieces
 // LanePair, WithFirst, Mismatch, StoreFirst, StoreLanes and Finish.
 template <class Ops>
@@ -92,13 +93,32 @@ struct BlurLanes {
         else RunLanes<false>(ch);
     }
 
-    // Two pixels of every lane, one vector per channel with lane k in
-    // element k: first and second pixel, blue, green, red and byte 3.
-    struct StepSums {
-        V b0, g0, r0, a0, b1, g1, r1, a1;
+    // One pixel of every lane, one vector per channel with lane k in
+    // element k.
+    struct PixelSums {
+        V b, g, r, a;
     };
 
-    static StepSums LoadStep(const int16_t* sums, intptr_t lane) {
+    // The first (Second false) or second pixel of each lane's pair.
+    template <bool Second>
+    static PixelSums LoadPixel(const int16_t* sums, intptr_t lane) {
+        const V t0 = Unpack16<Second>(Ops::LanePair(sums, lane, 0), Ops::LanePair(sums, lane, 1));
+        const V t2 = Unpack16<Second>(Ops::LanePair(sums, lane, 2), Ops::LanePair(sums, lane, 3));
+        const V t4 = Unpack16<Second>(Ops::LanePair(sums, lane, 4), Ops::LanePair(sums, lane, 5));
+        const V t6 = Unpack16<Second>(Ops::LanePair(sums, lane, 6), Ops::LanePair(sums, lane, 7));
+        const V u0 = Ops::UnpackLo32(t0, t2), u1 = Ops::UnpackHi32(t0, t2);
+        const V u4 = Ops::UnpackLo32(t4, t6), u5 = Ops::UnpackHi32(t4, t6);
+        return PixelSums{Ops::UnpackLo64(u0, u4), Ops::UnpackHi64(u0, u4), Ops::UnpackLo64(u1, u5),
+                         Ops::UnpackHi64(u1, u5)};
+    }
+
+    template <bool Second>
+    static V Unpack16(V a, V b) {
+        return Second ? Ops::UnpackHi16(a, b) : Ops::UnpackLo16(a, b);
+    }
+
+    // Both pixels of each lane's pair from one set of loads.
+    static void LoadStep(const int16_t* sums, intptr_t lane, PixelSums& first, PixelSums& second) {
         const V r0 = Ops::LanePair(sums, lane, 0), r1 = Ops::LanePair(sums, lane, 1);
         const V r2 = Ops::LanePair(sums, lane, 2), r3 = Ops::LanePair(sums, lane, 3);
         const V r4 = Ops::LanePair(sums, lane, 4), r5 = Ops::LanePair(sums, lane, 5);
@@ -111,9 +131,10 @@ struct BlurLanes {
         const V u2 = Ops::UnpackLo32(t1, t3), u3 = Ops::UnpackHi32(t1, t3);
         const V u4 = Ops::UnpackLo32(t4, t6), u5 = Ops::UnpackHi32(t4, t6);
         const V u6 = Ops::UnpackLo32(t5, t7), u7 = Ops::UnpackHi32(t5, t7);
-        return StepSums{Ops::UnpackLo64(u0, u4), Ops::UnpackHi64(u0, u4), Ops::UnpackLo64(u1, u5),
-                        Ops::UnpackHi64(u1, u5), Ops::UnpackLo64(u2, u6), Ops::UnpackHi64(u2, u6),
-                        Ops::UnpackLo64(u3, u7), Ops::UnpackHi64(u3, u7)};
+        first = PixelSums{Ops::UnpackLo64(u0, u4), Ops::UnpackHi64(u0, u4), Ops::UnpackLo64(u1, u5),
+                          Ops::UnpackHi64(u1, u5)};
+        second = PixelSums{Ops::UnpackLo64(u2, u6), Ops::UnpackHi64(u2, u6), Ops::UnpackLo64(u3, u7),
+                           Ops::UnpackHi64(u3, u7)};
     }
 
     // The fade folded onto the kernel sums, the same for the whole chunk.
@@ -128,21 +149,35 @@ struct BlurLanes {
         return Chain(sum, left, top, f.step, f.minusStep, f.shift);
     }
 
+    // One pixel of every chain; the pixels come out as the low four lanes
+    // of each half in low, the high four in high.
+    template <bool ToBlack>
+    static void Advance(const PixelSums& s, const Fold& f, V& leftB, V& leftG, V& leftR, V& low,
+                        V& high) {
+        leftB = Fade<ToBlack>(s.b, leftB, f.topB, f);
+        leftG = Fade<ToBlack>(s.g, leftG, f.topG, f);
+        leftR = Fade<ToBlack>(s.r, leftR, f.topR, f);
+        Pixels(leftB, leftG, leftR, s.a, f.byte3Shift, low, high);
+    }
+
     // One step of every chain: the left neighbours move on two pixels and
     // the pixels come out as lanes 0 and 1, 2 and 3, 4 and 5, 6 and 7 (and
-    // the same of the high half), two pixels each.
+    // the same of the high half), two pixels each. With few vector
+    // registers the two pixels are transposed one after the other, each
+    // from its own loads, so fewer values are live at once.
     template <bool ToBlack>
-    static void Step(const StepSums& s, const Fold& f, V& leftB, V& leftG, V& leftR, V& out01,
-                     V& out23, V& out45, V& out67) {
-        leftB = Fade<ToBlack>(s.b0, leftB, f.topB, f);
-        leftG = Fade<ToBlack>(s.g0, leftG, f.topG, f);
-        leftR = Fade<ToBlack>(s.r0, leftR, f.topR, f);
+    static void Step(const int16_t* sums, intptr_t lane, const Fold& f, V& leftB, V& leftG,
+                     V& leftR, V& out01, V& out23, V& out45, V& out67) {
         V aLow, aHigh, bLow, bHigh;
-        Pixels(leftB, leftG, leftR, s.a0, f.byte3Shift, aLow, aHigh);
-        leftB = Fade<ToBlack>(s.b1, leftB, f.topB, f);
-        leftG = Fade<ToBlack>(s.g1, leftG, f.topG, f);
-        leftR = Fade<ToBlack>(s.r1, leftR, f.topR, f);
-        Pixels(leftB, leftG, leftR, s.a1, f.byte3Shift, bLow, bHigh);
+        if (Ops::FewRegisters) {
+            Advance<ToBlack>(LoadPixel<false>(sums, lane), f, leftB, leftG, leftR, aLow, aHigh);
+            Advance<ToBlack>(LoadPixel<true>(sums, lane), f, leftB, leftG, leftR, bLow, bHigh);
+        } else {
+            PixelSums first, second;
+            LoadStep(sums, lane, first, second);
+            Advance<ToBlack>(first, f, leftB, leftG, leftR, aLow, aHigh);
+            Advance<ToBlack>(second, f, leftB, leftG, leftR, bLow, bHigh);
+        }
         out01 = Ops::UnpackLo32(aLow, bLow);
         out23 = Ops::UnpackHi32(aLow, bLow);
         out45 = Ops::UnpackLo32(aHigh, bHigh);
@@ -172,10 +207,10 @@ struct BlurLanes {
         {
             // The other terms weigh seven (three in the edge rows): 9/64, 21/64.
             const V scale = Ops::Set1(ch.shift == 3 ? 9 : 21);
-            const StepSums first = LoadStep(sumsAt, lane);
-            leftB = Guess(first.b0, ch.left[0], ch.guess, scale);
-            leftG = Guess(first.g0, ch.left[1], ch.guess, scale);
-            leftR = Guess(first.r0, ch.left[2], ch.guess, scale);
+            const PixelSums first = LoadPixel<false>(sumsAt, lane);
+            leftB = Guess(first.b, ch.left[0], ch.guess, scale);
+            leftG = Guess(first.g, ch.left[1], ch.guess, scale);
+            leftR = Guess(first.r, ch.left[2], ch.guess, scale);
         }
         Fold f;
         f.shift = _mm_cvtsi32_si128(ch.shift);
@@ -188,8 +223,8 @@ struct BlurLanes {
         int32_t pos = 0;
         for (; pos < warmup; pos += 2) {
             V out01, out23, out45, out67;
-            Step<ToBlack>(LoadStep(sumsAt + 4 * pos, lane), f, leftB, leftG, leftR, out01, out23,
-                          out45, out67);
+            Step<ToBlack>(sumsAt + 4 * pos, lane, f, leftB, leftG, leftR, out01, out23, out45,
+                          out67);
             Ops::StoreFirst(dst[0] + pos, out01);  // the other lanes are still guessing
         }
         Ops::Store(ch.seam[0], leftB);
@@ -197,8 +232,8 @@ struct BlurLanes {
         Ops::Store(ch.seam[2], leftR);
         for (; pos < steps; pos += 2) {
             V out01, out23, out45, out67;
-            Step<ToBlack>(LoadStep(sumsAt + 4 * pos, lane), f, leftB, leftG, leftR, out01, out23,
-                          out45, out67);
+            Step<ToBlack>(sumsAt + 4 * pos, lane, f, leftB, leftG, leftR, out01, out23, out45,
+                          out67);
             Ops::StoreLanes(dst, pos, 0, out01);
             Ops::StoreLanes(dst, pos, 2, out23);
             Ops::StoreLanes(dst, pos, 4, out45);

@@ -8,6 +8,8 @@ namespace {
 struct Sse2 {
     using Vector = __m128i;
     enum { Lanes = 8, SumsPixels = 4 };
+    // Eight vector registers in 32-bit code, sixteen in 64-bit code.
+    static constexpr bool FewRegisters = sizeof(void*) == 4;
     using SumsWeights = __m128i;  // the centre's shift
     static __m128i MakeSumsWeights(int32_t centreShift) { return _mm_cvtsi32_si128(centreShift); }
     static __m128i Set1(int16_t v) { return _mm_set1_epi16(v); }
@@ -50,7 +52,10 @@ struct Sse2 {
         Store(sums, _mm_add_epi16(_mm_sll_epi16(_mm_unpacklo_epi8(c, zero), centre), lo));
         Store(sums + 8, _mm_add_epi16(_mm_sll_epi16(_mm_unpackhi_epi8(c, zero), centre), hi));
     }
-    static __m128i LanePair(const int16_t* sums, intptr_t lane, int k) { return Load(sums + k * lane); }
+    // Aligned, so the unpacks can read their second operand from memory.
+    static __m128i LanePair(const int16_t* sums, intptr_t lane, int k) {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(sums + k * lane));
+    }
     static __m128i WithFirst(__m128i v, int16_t first) { return _mm_insert_epi16(v, first, 0); }
     // Bits 2k and 2k + 1 set where lane k's seam value differs from lane
     // k - 1's last value.
