@@ -82,6 +82,11 @@ struct Avx2 {
     static void StoreFirst(uint32_t* out, __m256i v) {
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(v));
     }
+    // Lane k's four pixels (low half) and lane k + 8's (high half).
+    static void StoreQuad(uint32_t* const* dst, int32_t pos, int k, __m256i v) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst[k] + pos), _mm256_castsi256_si128(v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst[k + 8] + pos), _mm256_extracti128_si256(v, 1));
+    }
     // Lanes k, k + 1 (low half) and k + 8, k + 9 (high half), two pixels each.
     static void StoreLanes(uint32_t* const* dst, int32_t pos, int k, __m256i v) {
         const __m128i low = _mm256_castsi256_si128(v), high = _mm256_extracti128_si256(v, 1);

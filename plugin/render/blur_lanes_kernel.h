@@ -15,7 +15,8 @@ namespace {
 // Lanes (16-bit lanes per vector); FewRegisters (transpose one pixel at a
 // time); the sums' SumsPixels (pixels per step),
 // SumsWeights, MakeSumsWeights and SumsStep; and the layout-bound pieces
-// LanePair, WithFirst, Mismatch, StoreFirst, StoreLanes and Finish.
+// LanePair, WithFirst, Mismatch, StoreFirst, StoreLanes, StoreQuad and
+// Finish.
 template <class Ops>
 struct BlurLanes {
     using V = typename Ops::Vector;
@@ -230,6 +231,23 @@ struct BlurLanes {
         Ops::Store(ch.seam[0], leftB);
         Ops::Store(ch.seam[1], leftG);
         Ops::Store(ch.seam[2], leftR);
+        if (!Ops::FewRegisters) {
+            // Two steps a turn, so each lane stores its four pixels at once.
+            for (; pos + 4 <= steps; pos += 4) {
+                V a01, a23, a45, a67, b01, b23, b45, b67;
+                Step<ToBlack>(sumsAt + 4 * pos, lane, f, leftB, leftG, leftR, a01, a23, a45, a67);
+                Step<ToBlack>(sumsAt + 4 * pos + 8, lane, f, leftB, leftG, leftR, b01, b23, b45,
+                              b67);
+                Ops::StoreQuad(dst, pos, 0, Ops::UnpackLo64(a01, b01));
+                Ops::StoreQuad(dst, pos, 1, Ops::UnpackHi64(a01, b01));
+                Ops::StoreQuad(dst, pos, 2, Ops::UnpackLo64(a23, b23));
+                Ops::StoreQuad(dst, pos, 3, Ops::UnpackHi64(a23, b23));
+                Ops::StoreQuad(dst, pos, 4, Ops::UnpackLo64(a45, b45));
+                Ops::StoreQuad(dst, pos, 5, Ops::UnpackHi64(a45, b45));
+                Ops::StoreQuad(dst, pos, 6, Ops::UnpackLo64(a67, b67));
+                Ops::StoreQuad(dst, pos, 7, Ops::UnpackHi64(a67, b67));
+            }
+        }
         for (; pos < steps; pos += 2) {
             V out01, out23, out45, out67;
             Step<ToBlack>(sumsAt + 4 * pos, lane, f, leftB, leftG, leftR, out01, out23, out45,

@@ -66,6 +66,10 @@ struct Sse2 {
     static void StoreFirst(uint32_t* out, __m128i v) {
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out), v);
     }
+    // Lane k's four pixels.
+    static void StoreQuad(uint32_t* const* dst, int32_t pos, int k, __m128i v) {
+        Store(dst[k] + pos, v);
+    }
     // Lanes k and k + 1, two pixels each.
     static void StoreLanes(uint32_t* const* dst, int32_t pos, int k, __m128i v) {
         _mm_storel_epi64(reinterpret_cast<__m128i*>(dst[k] + pos), v);
