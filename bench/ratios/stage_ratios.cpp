@@ -109,13 +109,17 @@ void ReportSize(const FrameSize& size, const Audio& audio, const std::vector<Sim
                         scene.frame.data(), scene.view.pitch);
         });
         // The blur on what a default frame draws, not noise: restored from
-        // a copy before each call, the copy's own time taken off.
+        // a copy before each call, the same restore timed alone taken off.
         const std::vector<uint32_t> picture = scene.frame;
         const double restoreAndBlur = MicrosPerCall(calls, [&](int) {
             std::memcpy(scene.frame.data(), picture.data(), picture.size() * 4);
             BlurFrame(scene.state, scene.view);
         });
-        const double blurPicture = std::max(restoreAndBlur - copy, 0.0);
+        const double restore = MicrosPerCall(calls, [&](int) {
+            std::memcpy(scene.frame.data(), picture.data(), picture.size() * 4);
+            sink = scene.frame[scene.frame.size() / 2];
+        });
+        const double blurPicture = std::max(restoreAndBlur - restore, 0.0);
         // How often a lane's guess had not died out by its segment: the
         // share of the picture's pixels the seam repair worked again.
         BlurSpeculationControl().repaired = 0;
