@@ -4,8 +4,7 @@
 
 BlurSpeculation& BlurSpeculationControl() {
     // Four pixels of warm-up: on a drawn picture (lines on black) two left
-    // about one pixel in a hundred to repair, four about half as many, for
-    // one more step per lane.
+    // a few pixels in a thousand to repair, four a few in ten thousand.
     static BlurSpeculation control = {4, -1, 0};
     return control;
 }

@@ -18,10 +18,9 @@ struct Avx2 {
     static __m256i Min(__m256i a, __m256i b) { return _mm256_min_epi16(a, b); }
     static __m256i Max(__m256i a, __m256i b) { return _mm256_max_epi16(a, b); }
     static __m256i Or(__m256i a, __m256i b) { return _mm256_or_si256(a, b); }
-    static __m256i MulLo(__m256i a, __m256i b) { return _mm256_mullo_epi16(a, b); }
+    static __m256i MulHiU(__m256i a, __m256i b) { return _mm256_mulhi_epu16(a, b); }
     static __m256i Srl(__m256i a, __m128i n) { return _mm256_srl_epi16(a, n); }
     static __m256i Sll(__m256i a, __m128i n) { return _mm256_sll_epi16(a, n); }
-    static __m256i Srli6(__m256i a) { return _mm256_srli_epi16(a, 6); }
     static __m256i Slli8(__m256i a) { return _mm256_slli_epi16(a, 8); }
     static __m256i UnpackLo16(__m256i a, __m256i b) { return _mm256_unpacklo_epi16(a, b); }
     static __m256i UnpackHi16(__m256i a, __m256i b) { return _mm256_unpackhi_epi16(a, b); }

@@ -11,7 +11,7 @@
 namespace {
 
 // Ops supplies: Vector; Set1, Add, Sub, SubSat (unsigned), Min, Max, Or,
-// MulLo, Srl, Sll, Srli6, Slli8, the 16/32/64-bit UnpackLo/UnpackHi, Load, Store;
+// MulHiU (unsigned), Srl, Sll, Slli8, the 16/32/64-bit UnpackLo/UnpackHi, Load, Store;
 // Lanes (16-bit lanes per vector); FewRegisters (transpose one pixel at a
 // time); the sums' SumsPixels (pixels per step),
 // SumsWeights, MakeSumsWeights and SumsStep; and the layout-bound pieces
@@ -34,10 +34,16 @@ struct BlurLanes {
         return Ops::SubSat(Ops::Srl(Ops::Add(sum, left), shift), step);
     }
 
-    // A lane's left neighbour going in: lane 0's is known.
-    static V Guess(V sums, int16_t left0, int32_t forced, V scale) {
-        const V guess = forced >= 0 ? Ops::Set1(static_cast<int16_t>(forced & 0xFF))
-                                    : Ops::Min(Ops::Srli6(Ops::MulLo(sums, scale)), Ops::Set1(255));
+    // A lane's left neighbour going in: lane 0's is known. The others guess
+    // the chain's fixed point on their first sum: l = (S + l) / 8 - s, that
+    // is l = (S - 8s) / 7 (over 4 and 3 in the edge rows). Where the sums
+    // are flat both that value and the one below it are fixed points, and a
+    // wrong one would last along the whole flat run; the chain coming in
+    // from the left settles on the upper one, so the guess takes it.
+    static V Guess(V sums, int16_t left0, int32_t forced, V drop, V reciprocal) {
+        const V guess =
+            forced >= 0 ? Ops::Set1(static_cast<int16_t>(forced & 0xFF))
+                        : Ops::Min(Ops::MulHiU(Ops::SubSat(sums, drop), reciprocal), Ops::Set1(255));
         return Ops::WithFirst(guess, left0);
     }
 
@@ -206,12 +212,15 @@ struct BlurLanes {
         const intptr_t lane = 4 * static_cast<intptr_t>(span);
         V leftB, leftG, leftR;
         {
-            // The other terms weigh seven (three in the edge rows): 9/64, 21/64.
-            const V scale = Ops::Set1(ch.shift == 3 ? 9 : 21);
+            // Over 7 (3 in the edge rows) as a multiply by 65536 / 7 (/ 3).
+            const V reciprocal = Ops::Set1(static_cast<int16_t>(ch.shift == 3 ? 9363 : 21846));
+            // Toward a colour the fade's direction differs per channel and
+            // value: the guess is the plain mean of the other terms there.
+            const V drop = Ops::Set1(ToBlack ? ch.step8 : 0);
             const PixelSums first = LoadPixel<false>(sumsAt, lane);
-            leftB = Guess(first.b, ch.left[0], ch.guess, scale);
-            leftG = Guess(first.g, ch.left[1], ch.guess, scale);
-            leftR = Guess(first.r, ch.left[2], ch.guess, scale);
+            leftB = Guess(first.b, ch.left[0], ch.guess, drop, reciprocal);
+            leftG = Guess(first.g, ch.left[1], ch.guess, drop, reciprocal);
+            leftR = Guess(first.r, ch.left[2], ch.guess, drop, reciprocal);
         }
         Fold f;
         f.shift = _mm_cvtsi32_si128(ch.shift);

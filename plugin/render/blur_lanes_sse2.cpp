@@ -19,10 +19,9 @@ struct Sse2 {
     static __m128i Min(__m128i a, __m128i b) { return _mm_min_epi16(a, b); }
     static __m128i Max(__m128i a, __m128i b) { return _mm_max_epi16(a, b); }
     static __m128i Or(__m128i a, __m128i b) { return _mm_or_si128(a, b); }
-    static __m128i MulLo(__m128i a, __m128i b) { return _mm_mullo_epi16(a, b); }
+    static __m128i MulHiU(__m128i a, __m128i b) { return _mm_mulhi_epu16(a, b); }
     static __m128i Srl(__m128i a, __m128i n) { return _mm_srl_epi16(a, n); }
     static __m128i Sll(__m128i a, __m128i n) { return _mm_sll_epi16(a, n); }
-    static __m128i Srli6(__m128i a) { return _mm_srli_epi16(a, 6); }
     static __m128i Slli8(__m128i a) { return _mm_slli_epi16(a, 8); }
     static __m128i UnpackLo16(__m128i a, __m128i b) { return _mm_unpacklo_epi16(a, b); }
     static __m128i UnpackHi16(__m128i a, __m128i b) { return _mm_unpackhi_epi16(a, b); }

@@ -68,8 +68,7 @@ struct BlurChunk {
 // k > 0 owns [warmup + k * span, warmup + (k + 1) * span).
 // The path fills sums for [0, n); then runs the lanes, records seam and
 // seamMismatch and writes the chunk's pixels, byte 3 kept. A lane's usual
-// guess is its first kernel sum over the weight of the other terms, about
-// its neighbour's value.
+// guess is the value its chain would hold still at on its first kernel sum.
 void BlurSumsSse2(BlurChunk& chunk);
 void BlurLanesSse2(BlurChunk& chunk);  // 8 lanes
 void BlurSumsAvx2(BlurChunk& chunk);
