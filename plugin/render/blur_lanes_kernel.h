@@ -77,20 +77,18 @@ struct BlurLanes {
             Ops::SumsStep(row + x, up + x, down + x, weights, sums + 4 * x);
             x += P;
         }
-        if (x < n) {
-            // The last few pixels through copies, so nothing past what they
-            // read is touched: their words and the one after.
-            uint32_t c[P + 1] = {}, u[P] = {}, d[P] = {};
-            int16_t tail[4 * P];
-            const int32_t rest = n - x;
-            for (int32_t i = 0; i < rest; ++i) {
-                c[i] = row[x + i];
-                u[i] = up[x + i];
-                d[i] = down[x + i];
+        // The last few pixels one at a time, so nothing past what they read
+        // is touched: their words and the one after.
+        const int32_t centre = ch.centreShift;
+        for (; x < n; ++x) {
+            const uint32_t c = row[x], r = row[x + 1], u = up[x], d = down[x];
+            for (int k = 0; k < 3; ++k) {
+                const int32_t at = 8 * k;
+                sums[4 * x + k] = static_cast<int16_t>(
+                    (((c >> at) & 0xFF) << centre) + ((r >> at) & 0xFF) + ((u >> at) & 0xFF) +
+                    ((d >> at) & 0xFF));
             }
-            c[rest] = row[n];
-            Ops::SumsStep(c, u, d, weights, tail);
-            for (int32_t i = 0; i < 4 * rest; ++i) sums[4 * x + i] = tail[i];
+            sums[4 * x + 3] = static_cast<int16_t>((c >> 24) << centre);
         }
         Ops::Finish();
     }
