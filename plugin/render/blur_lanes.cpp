@@ -88,10 +88,6 @@ void BlurRowLanes(const RenderState& state, FrameView view, int32_t y, int32_t l
         const int32_t rest = ch.n - ch.warmup;
         const int32_t span = rest > 0 ? (((rest + lanes - 1) / lanes) + 1) & ~1 : 2;
         ch.span = span < 2 ? 2 : span;
-        // The lanes read past the chunk: those sums only feed pixels that
-        // are never written.
-        const int32_t reach = lanes * ch.span + ch.warmup;
-        std::memset(ch.sums + 4 * ch.n, 0, sizeof(int16_t) * 4 * (reach - ch.n));
         // The bottom row's last pixel reads nothing after it: the word
         // there may lie past the frame.
         ch.sumsEnd = bottom && last ? ch.n - 1 : ch.n;
@@ -125,6 +121,9 @@ void BlurFrameLanes(const RenderState& state, FrameView view, int32_t lanes) {
     // sums lies on a 16-byte boundary.
     alignas(32) int16_t sums[4 * BLUR_SCRATCH];
     uint32_t out[BLUR_SCRATCH];
+    // The lanes read past the chunk, sums that only feed pixels never
+    // written: whatever an earlier chunk left there, or these zeros.
+    std::memset(sums, 0, sizeof sums);
     BlurChunk ch;
     ch.sums = sums;
     ch.out = out;
