@@ -56,8 +56,7 @@ long FirstDifference(const GuardedFrame& a, const GuardedFrame& b) {
 }
 
 // Blurs copies of one frame with the plain code and with every lane path.
-void ExpectLanesMatch(const RenderState& s, const Shape& sh, uint32_t seed) {
-    const GuardedFrame original = NoisyFrame(sh, seed);
+void ExpectLanesMatchOn(const RenderState& s, const Shape& sh, const GuardedFrame& original) {
     GuardedFrame expected = original;
     BlurFrameScalar(s, FrameView{expected.pixels(), sh.pitch, sh.width, sh.height});
     for (SimdPath path : LanePaths()) {
@@ -68,6 +67,10 @@ void ExpectLanesMatch(const RenderState& s, const Shape& sh, uint32_t seed) {
             << "word (guards first) " << SimdPathName(path) << " " << sh.width << "x" << sh.height << " pitch " << sh.pitch
             << " step " << s.fadeRule.step;
     }
+}
+
+void ExpectLanesMatch(const RenderState& s, const Shape& sh, uint32_t seed) {
+    ExpectLanesMatchOn(s, sh, NoisyFrame(sh, seed));
 }
 
 }  // namespace
@@ -193,6 +196,27 @@ TEST(BlurLanes, WrongGuessesAreRepaired) {
                     << "warm-up " << warmup << " guess " << guess;
             }
         }
+    }
+}
+
+// Wide flat bands of bright and mid grey, byte 3 varying: on flat sums a
+// chain holds still at either of two neighbouring values, so a lane that
+// starts on the wrong one stays wrong for the whole band and its seam must
+// be repaired all the way across it.
+TEST(BlurLanes, MatchPlainCodeOnFlatBands) {
+    PathRestorer restore;
+    const Shape shapes[] = {{275, 12, 275}, {275, 12, 276}, {550, 6, 550}, {800, 4, 800},
+                            {1100, 3, 1100}};
+    const uint32_t levels[] = {0x00F0F0F0u, 0x00EEEDECu, 0x00808080u, 0x00F7F7F7u};
+    for (const Shape& sh : shapes) {
+        GuardedFrame frame(sh.width, sh.height, sh.pitch);
+        for (int32_t y = 0; y < sh.height; ++y)
+            for (int32_t x = 0; x < sh.pitch; ++x)
+                frame.at(x, y) = levels[(x / 97 + y / 5) % 4] |
+                                 static_cast<uint32_t>((x * 7 + y) & 0xFF) << 24;
+        for (int32_t step : {0, 1, 3, 8})
+            for (int32_t background : {0, 0x00404040})
+                ExpectLanesMatchOn(FadedState(sh.width, sh.height, background, step), sh, frame);
     }
 }
 
