@@ -1,6 +1,6 @@
 // Each per-pixel stage and a whole default render call, per frame size and
 // instruction set, as a ratio to a memcpy of the same frame timed in the
-// same run. Plain C++ with a clock, so the same program runs natively and
+// same run, and the call's levels and layers on their own in microseconds. Plain C++ with a clock, so the same program runs natively and
 // as 32-bit Windows code under Wine. It reports; it never fails.
 #include <algorithm>
 #include <chrono>
@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "render/blur_paths.h"
 #include "render/levels.h"
 #include "render/post_process.h"
 #include "render/render_pass.h"
@@ -102,14 +103,41 @@ void ReportSize(const FrameSize& size, const Audio& audio, const std::vector<Sim
         const double zoom =
             MicrosPerCall(calls, [&](int) { ZoomFeedback(scene.state, scene.view); });
         const double blur = MicrosPerCall(calls, [&](int) { BlurFrame(scene.state, scene.view); });
-        const double whole = MicrosPerCall(calls, [&](int i) {
-            const int b = i % AUDIO_BLOCKS;
-            RenderFrame(scene.state, scene.settings, audio.spectrum[b], audio.waveform[b],
-                        scene.frame.data(), scene.view.pitch);
+        auto frameWith = [&](const VisSettings& settings) {
+            return MicrosPerCall(calls, [&](int i) {
+                const int b = i % AUDIO_BLOCKS;
+                RenderFrame(scene.state, settings, audio.spectrum[b], audio.waveform[b],
+                            scene.frame.data(), scene.view.pitch);
+            });
+        };
+        const double whole = frameWith(scene.settings);
+        // The blur on what a default frame draws, not noise: restored from
+        // a copy before each call, the same restore timed alone taken off.
+        const std::vector<uint32_t> picture = scene.frame;
+        const double restoreAndBlur = MicrosPerCall(calls, [&](int) {
+            std::memcpy(scene.frame.data(), picture.data(), picture.size() * 4);
+            BlurFrame(scene.state, scene.view);
         });
-        std::printf("%5dx%-4d %-6s %9.2f %7.2fx %7.2fx %7.2fx %9.1f %7.2fx\n", size.width,
-                    size.height, SimdPathName(path), copy, fade / copy, zoom / copy, blur / copy,
-                    whole, whole / copy);
+        const double restore = MicrosPerCall(calls, [&](int) {
+            std::memcpy(scene.frame.data(), picture.data(), picture.size() * 4);
+            sink = scene.frame[scene.frame.size() / 2];
+        });
+        const double blurPicture = std::max(restoreAndBlur - restore, 0.0);
+        // How often a lane's guess had not died out by its segment: the
+        // share of the picture's pixels the seam repair worked again.
+        BlurSpeculationControl().repaired = 0;
+        std::memcpy(scene.frame.data(), picture.data(), picture.size() * 4);
+        BlurFrame(scene.state, scene.view);
+        const double repaired =
+            100.0 * BlurSpeculationControl().repaired / (double(size.width) * size.height);
+        // The same frame with the plain fade in the blur's place: what the
+        // levels and layers cost beside a stage that is close to a copy.
+        VisSettings faded = scene.settings;
+        faded.Osc_Fadeblur = 0;
+        const double layers = frameWith(faded) - fade;
+        std::printf("%5dx%-4d %-6s %9.2f %7.2fx %7.2fx %7.2fx %7.2fx %8.3f %9.1f %7.2fx %9.1f\n",
+                    size.width, size.height, SimdPathName(path), copy, fade / copy, zoom / copy,
+                    blur / copy, blurPicture / copy, repaired, whole, whole / copy, layers);
         std::fflush(stdout);
     }
 }
@@ -122,8 +150,8 @@ int main(int argc, char** argv) {
         if (SimdPathAvailable(p)) paths.push_back(p);
     const Audio* audio = new Audio;
     std::printf("best path on this processor: %s\n", SimdPathName(BestSimdPath()));
-    std::printf("%-10s %-6s %9s %8s %8s %8s %9s %8s\n", "size", "path", "memcpy us", "fade",
-                "zoom", "blur", "frame us", "frame");
+    std::printf("%-10s %-6s %9s %8s %8s %8s %8s %8s %9s %8s %9s\n", "size", "path", "memcpy us",
+                "fade", "zoom", "blur", "blur pic", "repair %", "frame us", "frame", "layers us");
     for (const FrameSize& size : kSizes) {
         // Optional filter: only the sizes named, as WxH.
         bool wanted = argc < 2;

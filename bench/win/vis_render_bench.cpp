@@ -1,7 +1,8 @@
 // What a render call of the real DLL costs a host, next to what showing a
-// frame of the same size costs on its own: GetDC, BitBlt, ReleaseDC of a
-// DIB section docked; in full screen (--full-screen, 800x600, run it inside
-// a Wine virtual desktop) the DirectDraw lock, copy, unlock and flip.
+// frame of the same size costs on its own: docked, GetDC, BitBlt and
+// ReleaseDC of a DIB section, timed in turns with the render calls; in full
+// screen (--full-screen, 800x600, run it inside a Wine virtual desktop) the
+// DirectDraw lock, copy, unlock and flip.
 // Median microseconds per call. Reports, never fails.
 #include <windows.h>
 #include <ddraw.h>
@@ -61,6 +62,82 @@ void FillAudio(HostVisModule* vis, int call) {
     }
 }
 
+// A DIB section of a frame's size in a window of its own, shown the way a
+// docked surface shows it.
+class PlainPresent {
+public:
+    PlainPresent(int width, int height)
+        : window("PelmBenchPlain", 460, 520, width, height), width(width), height(height) {
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = (width + 3) & ~3;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        memory = CreateCompatibleDC(nullptr);
+        bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        old = SelectObject(memory, bitmap);
+    }
+    ~PlainPresent() {
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+        DeleteDC(memory);
+    }
+    PlainPresent(const PlainPresent&) = delete;
+    PlainPresent& operator=(const PlainPresent&) = delete;
+
+    // One present of a slightly changed frame, in microseconds.
+    double Once(int call) {
+        static_cast<uint32_t*>(bits)[call % width] = uint32_t(call) * 0x010203u;
+        const double start = NowMicros();
+        HDC dc = GetDC(window.hwnd());
+        BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
+        ReleaseDC(window.hwnd(), dc);
+        return NowMicros() - start;
+    }
+
+private:
+    TestWindow window;
+    int width, height;
+    HDC memory = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    void* bits = nullptr;
+};
+
+struct Medians {
+    double render = -1, present = -1;
+};
+
+// Render calls and plain presents take turns, call by call, so that on a
+// shared machine both see the same load and their ratio means something.
+Medians DockedMicros(const BenchCase& c) {
+    TestWindow main("PelmBenchMain", 40, 40, c.mainWidth, c.mainHeight);
+    LoadedPlugin plugin = LoadPluginCopy("bench");
+    if (!plugin.vis) return {};
+    WriteWholeFile(plugin.IniPath(),
+                   "[Pelm Plug-in 4]\r\nDockToBottom=" + std::to_string(c.dockMode) + "\r\n");
+    PluginSession session(std::move(plugin), main.hwnd());
+    if (session.Init() != 0) return {};
+    PlainPresent plain(c.width, c.height);
+    std::vector<double> renders, presents;
+    for (int i = 0; i < WARM_UP + CALLS; ++i) {
+        FillAudio(session.vis(), i);
+        const double start = NowMicros();
+        session.RenderOnce();
+        const double render = NowMicros() - start;
+        DrainMessages();
+        const double present = plain.Once(i);
+        DrainMessages();
+        if (i >= WARM_UP) {
+            renders.push_back(render);
+            presents.push_back(present);
+        }
+    }
+    return Medians{Median(renders), Median(presents)};
+}
+
+// The render calls alone, in full screen.
 double VisRenderMicros(const BenchCase& c) {
     TestWindow main("PelmBenchMain", 40, 40, c.mainWidth, c.mainHeight);
     LoadedPlugin plugin = LoadPluginCopy("bench");
@@ -78,35 +155,6 @@ double VisRenderMicros(const BenchCase& c) {
         if (i >= WARM_UP) times.push_back(took);
         DrainMessages();
     }
-    return Median(times);
-}
-
-double PlainPresentMicros(const BenchCase& c) {
-    TestWindow window("PelmBenchPlain", 40, 300, c.width, c.height);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = (c.width + 3) & ~3;
-    info.bmiHeader.biHeight = -c.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    HDC memory = CreateCompatibleDC(nullptr);
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    std::vector<double> times;
-    for (int i = 0; i < WARM_UP + CALLS; ++i) {
-        static_cast<uint32_t*>(bits)[i % c.width] = uint32_t(i) * 0x010203u;
-        const double start = NowMicros();
-        HDC dc = GetDC(window.hwnd());
-        BitBlt(dc, 0, 0, c.width, c.height, memory, 0, 0, SRCCOPY);
-        ReleaseDC(window.hwnd(), dc);
-        const double took = NowMicros() - start;
-        if (i >= WARM_UP) times.push_back(took);
-        DrainMessages();
-    }
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
     return Median(times);
 }
 
@@ -174,8 +222,10 @@ int main(int argc, char** argv) {
     else cases.assign(std::begin(kDocked), std::end(kDocked));
     std::fprintf(out, "%-9s %14s %14s %7s\n", "size", "VisRender us", "present us", "ratio");
     for (const BenchCase& c : cases) {
-        const double render = VisRenderMicros(c);
-        const double present = fullScreen ? PlainFlipMicros(c) : PlainPresentMicros(c);
+        Medians m;
+        if (fullScreen) m = Medians{VisRenderMicros(c), PlainFlipMicros(c)};
+        else m = DockedMicros(c);
+        const double render = m.render, present = m.present;
         std::fprintf(out, "%-9s %14.1f %14.1f %6.1fx%s\n", c.name, render, present,
                      render / present, boxes.boxes().empty() ? "" : "  (a box came up)");
         std::fflush(out);

@@ -7,13 +7,21 @@
 #include "host/audio_block.h"
 #include "render/frame_view.h"
 
+struct ScopeTables;
+
 // Per-call values the render pass hands to every layer.
 struct LayerContext {
     FrameView frame;  // FrameWidth x FrameHeight
     int32_t colorShift;
     float samplesPerColumn;  // 288 / FrameWidth
     float heightScale;       // FrameHeight / 512
+    // Kept by the pass between calls; a layer makes its own when these are
+    // missing or were made for other factors.
+    const ScopeTables* scopeTables = nullptr;
 };
+
+// The context's scope tables, or `own` made for its factors.
+const ScopeTables& ScopeTablesFor(const LayerContext& ctx, ScopeTables& own);
 
 // waveform: 2 x AUDIO_BLOCK_LENGTH signed samples; peakLevels: as many levels.
 void DrawBassSpin(const LayerContext& ctx, const uint8_t* peakLevels,

@@ -3,12 +3,10 @@
 #include "render/blur_paths.h"
 
 BlurSpeculation& BlurSpeculationControl() {
-    static BlurSpeculation control = {2, -1, 0};
+    // Four pixels of warm-up: on a drawn picture (lines on black) two left
+    // a few pixels in a thousand to repair, four a few in ten thousand.
+    static BlurSpeculation control = {4, -1, 0};
     return control;
-}
-
-void BlurMergePlain(BlurChunk& ch, int32_t x) {
-    for (; x < ch.n; ++x) ch.row[x] = (ch.row[x] & 0xFF000000u) | ch.out[x];
 }
 
 namespace {
@@ -90,23 +88,20 @@ void BlurRowLanes(const RenderState& state, FrameView view, int32_t y, int32_t l
         const int32_t rest = ch.n - ch.warmup;
         const int32_t span = rest > 0 ? (((rest + lanes - 1) / lanes) + 1) & ~1 : 2;
         ch.span = span < 2 ? 2 : span;
-        // The lanes read past the chunk: those sums only feed pixels that
-        // are never written.
-        const int32_t reach = lanes * ch.span + ch.warmup;
-        std::memset(ch.sums + 4 * ch.n, 0, sizeof(int16_t) * 4 * (reach - ch.n));
         // The bottom row's last pixel reads nothing after it: the word
         // there may lie past the frame.
         ch.sumsEnd = bottom && last ? ch.n - 1 : ch.n;
         if (lanes == 16) BlurSumsAvx2(ch);
         else BlurSumsSse2(ch);
         if (top && x0 == 0)
-            for (int c = 0; c < 4; ++c)
+            for (int c = 0; c < 3; ++c)
                 ch.sums[c] = static_cast<int16_t>(ch.sums[c] + Channel(ch.row[0], c));
         if (ch.sumsEnd < ch.n) {
             const int32_t x = ch.n - 1;
-            for (int c = 0; c < 4; ++c)
+            for (int c = 0; c < 3; ++c)
                 ch.sums[4 * x + c] =
                     static_cast<int16_t>(2 * Channel(ch.row[x], c) + Channel(ch.up[x], c));
+            ch.sums[4 * x + 3] = static_cast<int16_t>(Channel(ch.row[x], 3));
         }
         // The word before the chunk is the true left neighbour of lane 0:
         // padding, the previous row's last pixel or the previous chunk's.
@@ -122,12 +117,19 @@ void BlurRowLanes(const RenderState& state, FrameView view, int32_t y, int32_t l
 }  // namespace
 
 void BlurFrameLanes(const RenderState& state, FrameView view, int32_t lanes) {
-    int16_t sums[4 * BLUR_SCRATCH];
+    // Every lane starts an even number of pixels in, so each lane's pair of
+    // sums lies on a 16-byte boundary.
+    alignas(32) int16_t sums[4 * BLUR_SCRATCH];
     uint32_t out[BLUR_SCRATCH];
+    // The lanes read past the chunk, sums that only feed pixels never
+    // written: whatever an earlier chunk left there, or these zeros.
+    std::memset(sums, 0, sizeof sums);
     BlurChunk ch;
     ch.sums = sums;
     ch.out = out;
     ch.guess = BlurSpeculationControl().guess;
+    const FadeRule& rule = state.fadeRule;
+    ch.towardBlack = rule.background[0] == 0 && rule.background[1] == 0 && rule.background[2] == 0;
     const int32_t warmup = BlurSpeculationControl().warmup;
     ch.warmup = warmup < 0 ? 0 : warmup > BLUR_MAX_WARMUP ? BLUR_MAX_WARMUP : warmup & ~1;
     const KernelFade edge = MakeKernelFade(state.fadeRule, 2);

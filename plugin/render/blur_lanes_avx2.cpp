@@ -8,18 +8,19 @@ namespace {
 
 struct Avx2 {
     using Vector = __m256i;
-    enum { Lanes = 16, Words = 8 };
+    enum { Lanes = 16, SumsPixels = 8 };
+    // Eight vector registers in 32-bit code, sixteen in 64-bit code.
+    static constexpr bool FewRegisters = sizeof(void*) == 4;
     static __m256i Set1(int16_t v) { return _mm256_set1_epi16(v); }
-    static __m256i Set1Word(uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
     static __m256i Add(__m256i a, __m256i b) { return _mm256_add_epi16(a, b); }
     static __m256i Sub(__m256i a, __m256i b) { return _mm256_sub_epi16(a, b); }
+    static __m256i SubSat(__m256i a, __m256i b) { return _mm256_subs_epu16(a, b); }
     static __m256i Min(__m256i a, __m256i b) { return _mm256_min_epi16(a, b); }
     static __m256i Max(__m256i a, __m256i b) { return _mm256_max_epi16(a, b); }
     static __m256i Or(__m256i a, __m256i b) { return _mm256_or_si256(a, b); }
-    static __m256i And(__m256i a, __m256i b) { return _mm256_and_si256(a, b); }
-    static __m256i MulLo(__m256i a, __m256i b) { return _mm256_mullo_epi16(a, b); }
+    static __m256i MulHiU(__m256i a, __m256i b) { return _mm256_mulhi_epu16(a, b); }
     static __m256i Srl(__m256i a, __m128i n) { return _mm256_srl_epi16(a, n); }
-    static __m256i Srli6(__m256i a) { return _mm256_srli_epi16(a, 6); }
+    static __m256i Sll(__m256i a, __m128i n) { return _mm256_sll_epi16(a, n); }
     static __m256i Slli8(__m256i a) { return _mm256_slli_epi16(a, 8); }
     static __m256i UnpackLo16(__m256i a, __m256i b) { return _mm256_unpacklo_epi16(a, b); }
     static __m256i UnpackHi16(__m256i a, __m256i b) { return _mm256_unpackhi_epi16(a, b); }
@@ -27,20 +28,37 @@ struct Avx2 {
     static __m256i UnpackHi32(__m256i a, __m256i b) { return _mm256_unpackhi_epi32(a, b); }
     static __m256i UnpackLo64(__m256i a, __m256i b) { return _mm256_unpacklo_epi64(a, b); }
     static __m256i UnpackHi64(__m256i a, __m256i b) { return _mm256_unpackhi_epi64(a, b); }
-    static __m256i Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
     static void Store(void* p, __m256i v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+    static __m256i Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
     static __m128i Load128(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
     static void Finish() { _mm256_zeroupper(); }
 
-    // Four pixels' sums: c << centre + right + up + down, per channel.
+    // Weights for byte pairs: (c, r) and (u, d) interleaved byte by byte.
+    struct SumsWeights {
+        __m256i centreRight, upDown;
+    };
+    static SumsWeights MakeSumsWeights(int32_t centreShift) {
+        // Per pixel: blue, green, red c * w + r and u + d; byte 3 c * w.
+        const int64_t w = int64_t(1) << centreShift;
+        const int64_t centreRight = w * 0x0001000100010001LL + 0x0000010001000100LL;
+        return SumsWeights{_mm256_set1_epi64x(centreRight), _mm256_set1_epi64x(0x0000010101010101LL)};
+    }
+
+    // Eight pixels' sums, c << centre + right + up + down per channel, and
+    // in the fourth the pixel's own byte 3 << centre: each byte pair
+    // multiplied by its weights and added in one step.
     static void SumsStep(const uint32_t* row, const uint32_t* up, const uint32_t* down,
-                         __m128i centre, int16_t* sums) {
-        const __m256i c = _mm256_cvtepu8_epi16(Load128(row));
-        const __m256i r = _mm256_cvtepu8_epi16(Load128(row + 1));
-        const __m256i u = _mm256_cvtepu8_epi16(Load128(up));
-        const __m256i d = _mm256_cvtepu8_epi16(Load128(down));
-        Store(sums, _mm256_add_epi16(_mm256_add_epi16(_mm256_sll_epi16(c, centre), r),
-                                     _mm256_add_epi16(u, d)));
+                         const SumsWeights& w, int16_t* sums) {
+        const __m256i c = Load(row), r = Load(row + 1), u = Load(up), d = Load(down);
+        // Pixels 0, 1, 4, 5 in low and 2, 3, 6, 7 in high.
+        const __m256i low =
+            _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(c, r), w.centreRight),
+                             _mm256_maddubs_epi16(_mm256_unpacklo_epi8(u, d), w.upDown));
+        const __m256i high =
+            _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(c, r), w.centreRight),
+                             _mm256_maddubs_epi16(_mm256_unpackhi_epi8(u, d), w.upDown));
+        Store(sums, _mm256_permute2x128_si256(low, high, 0x20));
+        Store(sums + 16, _mm256_permute2x128_si256(low, high, 0x31));
     }
     // Lane k's two pixels in the low half, lane k + 8's in the high half.
     static __m256i LanePair(const int16_t* sums, intptr_t lane, int k) {
@@ -63,13 +81,18 @@ struct Avx2 {
     static void StoreFirst(uint32_t* out, __m256i v) {
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(v));
     }
+    // Lane k's four pixels (low half) and lane k + 8's (high half).
+    static void StoreQuad(uint32_t* const* dst, int32_t pos, int k, __m256i v) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst[k] + pos), _mm256_castsi256_si128(v));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst[k + 8] + pos), _mm256_extracti128_si256(v, 1));
+    }
     // Lanes k, k + 1 (low half) and k + 8, k + 9 (high half), two pixels each.
-    static void StoreLanes(uint32_t* out, int32_t span, int k, __m256i v) {
+    static void StoreLanes(uint32_t* const* dst, int32_t pos, int k, __m256i v) {
         const __m128i low = _mm256_castsi256_si128(v), high = _mm256_extracti128_si256(v, 1);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k * span), low);
-        _mm_storeh_pi(reinterpret_cast<__m64*>(out + (k + 1) * span), _mm_castsi128_ps(low));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (k + 8) * span), high);
-        _mm_storeh_pi(reinterpret_cast<__m64*>(out + (k + 9) * span), _mm_castsi128_ps(high));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst[k] + pos), low);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(dst[k + 1] + pos), _mm_castsi128_ps(low));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst[k + 8] + pos), high);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(dst[k + 9] + pos), _mm_castsi128_ps(high));
     }
 };
 

@@ -7,18 +7,21 @@ namespace {
 
 struct Sse2 {
     using Vector = __m128i;
-    enum { Lanes = 8, Words = 4 };
+    enum { Lanes = 8, SumsPixels = 4 };
+    // Eight vector registers in 32-bit code, sixteen in 64-bit code.
+    static constexpr bool FewRegisters = sizeof(void*) == 4;
+    using SumsWeights = __m128i;  // the centre's shift
+    static __m128i MakeSumsWeights(int32_t centreShift) { return _mm_cvtsi32_si128(centreShift); }
     static __m128i Set1(int16_t v) { return _mm_set1_epi16(v); }
-    static __m128i Set1Word(uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
     static __m128i Add(__m128i a, __m128i b) { return _mm_add_epi16(a, b); }
     static __m128i Sub(__m128i a, __m128i b) { return _mm_sub_epi16(a, b); }
+    static __m128i SubSat(__m128i a, __m128i b) { return _mm_subs_epu16(a, b); }
     static __m128i Min(__m128i a, __m128i b) { return _mm_min_epi16(a, b); }
     static __m128i Max(__m128i a, __m128i b) { return _mm_max_epi16(a, b); }
     static __m128i Or(__m128i a, __m128i b) { return _mm_or_si128(a, b); }
-    static __m128i And(__m128i a, __m128i b) { return _mm_and_si128(a, b); }
-    static __m128i MulLo(__m128i a, __m128i b) { return _mm_mullo_epi16(a, b); }
+    static __m128i MulHiU(__m128i a, __m128i b) { return _mm_mulhi_epu16(a, b); }
     static __m128i Srl(__m128i a, __m128i n) { return _mm_srl_epi16(a, n); }
-    static __m128i Srli6(__m128i a) { return _mm_srli_epi16(a, 6); }
+    static __m128i Sll(__m128i a, __m128i n) { return _mm_sll_epi16(a, n); }
     static __m128i Slli8(__m128i a) { return _mm_slli_epi16(a, 8); }
     static __m128i UnpackLo16(__m128i a, __m128i b) { return _mm_unpacklo_epi16(a, b); }
     static __m128i UnpackHi16(__m128i a, __m128i b) { return _mm_unpackhi_epi16(a, b); }
@@ -30,21 +33,28 @@ struct Sse2 {
     static void Store(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
     static void Finish() {}
 
-    // Four pixels' sums: c << centre + right + up + down, per channel.
+    // Four pixels' sums, c << centre + right + up + down per channel, and
+    // in the fourth the pixel's own byte 3 << centre.
     static void SumsStep(const uint32_t* row, const uint32_t* up, const uint32_t* down,
                          __m128i centre, int16_t* sums) {
         const __m128i zero = _mm_setzero_si128();
+        const __m128i colours = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
         const __m128i c = Load(row), r = Load(row + 1), u = Load(up), d = Load(down);
-        const __m128i lo = _mm_add_epi16(
-            _mm_add_epi16(_mm_sll_epi16(_mm_unpacklo_epi8(c, zero), centre), _mm_unpacklo_epi8(r, zero)),
-            _mm_add_epi16(_mm_unpacklo_epi8(u, zero), _mm_unpacklo_epi8(d, zero)));
-        const __m128i hi = _mm_add_epi16(
-            _mm_add_epi16(_mm_sll_epi16(_mm_unpackhi_epi8(c, zero), centre), _mm_unpackhi_epi8(r, zero)),
-            _mm_add_epi16(_mm_unpackhi_epi8(u, zero), _mm_unpackhi_epi8(d, zero)));
-        Store(sums, lo);
-        Store(sums + 8, hi);
+        const __m128i lo = _mm_and_si128(
+            _mm_add_epi16(_mm_unpacklo_epi8(r, zero),
+                          _mm_add_epi16(_mm_unpacklo_epi8(u, zero), _mm_unpacklo_epi8(d, zero))),
+            colours);
+        const __m128i hi = _mm_and_si128(
+            _mm_add_epi16(_mm_unpackhi_epi8(r, zero),
+                          _mm_add_epi16(_mm_unpackhi_epi8(u, zero), _mm_unpackhi_epi8(d, zero))),
+            colours);
+        Store(sums, _mm_add_epi16(_mm_sll_epi16(_mm_unpacklo_epi8(c, zero), centre), lo));
+        Store(sums + 8, _mm_add_epi16(_mm_sll_epi16(_mm_unpackhi_epi8(c, zero), centre), hi));
     }
-    static __m128i LanePair(const int16_t* sums, intptr_t lane, int k) { return Load(sums + k * lane); }
+    // Aligned, so the unpacks can read their second operand from memory.
+    static __m128i LanePair(const int16_t* sums, intptr_t lane, int k) {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(sums + k * lane));
+    }
     static __m128i WithFirst(__m128i v, int16_t first) { return _mm_insert_epi16(v, first, 0); }
     // Bits 2k and 2k + 1 set where lane k's seam value differs from lane
     // k - 1's last value.
@@ -55,10 +65,14 @@ struct Sse2 {
     static void StoreFirst(uint32_t* out, __m128i v) {
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out), v);
     }
+    // Lane k's four pixels.
+    static void StoreQuad(uint32_t* const* dst, int32_t pos, int k, __m128i v) {
+        Store(dst[k] + pos, v);
+    }
     // Lanes k and k + 1, two pixels each.
-    static void StoreLanes(uint32_t* out, int32_t span, int k, __m128i v) {
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + k * span), v);
-        _mm_storeh_pi(reinterpret_cast<__m64*>(out + (k + 1) * span), _mm_castsi128_ps(v));
+    static void StoreLanes(uint32_t* const* dst, int32_t pos, int k, __m128i v) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(dst[k] + pos), v);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(dst[k + 1] + pos), _mm_castsi128_ps(v));
     }
 };
 

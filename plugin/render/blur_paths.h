@@ -49,8 +49,11 @@ struct BlurChunk {
     int32_t sumsEnd;      // sums are made for [0, sumsEnd); the driver does the rest
     int32_t centreShift;  // the pixel's own weight, 1 << centreShift
     int32_t shift;        // 3: a kernel of weight 8, 2: of weight 4
-    int16_t* sums;   // BLUR_SCRATCH x 4: c * weight + up + down + right, blue green red byte 3
-    uint32_t* out;   // BLUR_SCRATCH results, byte 3 zero
+    // BLUR_SCRATCH x 4: c * weight + up + down + right for blue, green and
+    // red, then the pixel's own byte 3 * weight.
+    int16_t* sums;
+    uint32_t* out;   // BLUR_SCRATCH pixels for a lane that runs past the chunk
+    bool towardBlack;  // the background is black: the fade is one subtraction
     int16_t step8;   // s << shift, s clamped to 255
     int16_t top[3];  // (a << shift) + (1 << shift) - 1 per channel
     int16_t left[3];  // lane 0's left neighbour, the true one
@@ -64,14 +67,11 @@ struct BlurChunk {
 // Lane k starts at pixel k * span; lane 0 owns [0, warmup + span), lane
 // k > 0 owns [warmup + k * span, warmup + (k + 1) * span).
 // The path fills sums for [0, n); then runs the lanes, records seam and
-// seamMismatch and writes the chunk's pixels (byte 3 kept). A lane's usual
-// guess is its first kernel sum over the weight of the other terms, about
-// its neighbour's value.
+// seamMismatch and writes the chunk's pixels, byte 3 kept. A lane's usual
+// guess is the value its chain would hold still at on its first kernel sum.
 void BlurSumsSse2(BlurChunk& chunk);
 void BlurLanesSse2(BlurChunk& chunk);  // 8 lanes
 void BlurSumsAvx2(BlurChunk& chunk);
-// The plain end of those: the results written from pixel x on.
-void BlurMergePlain(BlurChunk& chunk, int32_t x);
 void BlurLanesAvx2(BlurChunk& chunk);  // 16 lanes
 
 // The lane paths' driver: the whole frame, the table following its rule.

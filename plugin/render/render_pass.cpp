@@ -55,6 +55,9 @@ RenderOutcome RenderFrame(RenderState& state, const VisSettings& settings,
     ctx.colorShift = colorShift;
     ctx.samplesPerColumn = static_cast<float>(288.0 / view.width);
     ctx.heightScale = static_cast<float>(view.height * (1.0 / 512));
+    UpdateScopeTables(state.scopeTables, ctx.heightScale, ctx.samplesPerColumn, view.height,
+                      view.width);
+    ctx.scopeTables = &state.scopeTables;
     if (layerContext) *layerContext = ctx;
     DrawLayers(state, settings, ctx, waveform ? waveform : silence);
     return RENDER_DRAWN;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "effects/effect_state.h"
+#include "effects/scope_tables.h"
 #include "host/audio_block.h"
 
 struct ZoomPlan;
@@ -35,6 +36,7 @@ struct RenderState {
     BassSpinState bassSpin;
     StarsState stars;
     RadarState radar;
+    ScopeTables scopeTables;  // for the last frame size drawn
 };
 
 // True while the FadeTable is still the one BuildFadeTable made from

@@ -56,8 +56,7 @@ long FirstDifference(const GuardedFrame& a, const GuardedFrame& b) {
 }
 
 // Blurs copies of one frame with the plain code and with every lane path.
-void ExpectLanesMatch(const RenderState& s, const Shape& sh, uint32_t seed) {
-    const GuardedFrame original = NoisyFrame(sh, seed);
+void ExpectLanesMatchOn(const RenderState& s, const Shape& sh, const GuardedFrame& original) {
     GuardedFrame expected = original;
     BlurFrameScalar(s, FrameView{expected.pixels(), sh.pitch, sh.width, sh.height});
     for (SimdPath path : LanePaths()) {
@@ -68,6 +67,10 @@ void ExpectLanesMatch(const RenderState& s, const Shape& sh, uint32_t seed) {
             << "word (guards first) " << SimdPathName(path) << " " << sh.width << "x" << sh.height << " pitch " << sh.pitch
             << " step " << s.fadeRule.step;
     }
+}
+
+void ExpectLanesMatch(const RenderState& s, const Shape& sh, uint32_t seed) {
+    ExpectLanesMatchOn(s, sh, NoisyFrame(sh, seed));
 }
 
 }  // namespace
@@ -125,27 +128,31 @@ TEST(BlurLanes, MatchPlainCodeAtUsersSizes) {
     uint32_t seed = 23;
     for (const Shape& sh : shapes) {
         for (int32_t step : {0, 3, 32}) {
-            const RenderState s =
-                FadedState(sh.width, sh.height, static_cast<int32_t>(Next(seed) & 0xFFFFFF), step);
-            ExpectLanesMatch(s, sh, Next(seed));
+            for (int32_t background : {static_cast<int32_t>(Next(seed) & 0xFFFFFF), 0}) {
+                const RenderState s = FadedState(sh.width, sh.height, background, step);
+                ExpectLanesMatch(s, sh, Next(seed));
+            }
         }
     }
 }
 
-// Every fade step with random backgrounds, and hand-edited steps past a
-// byte, which the lanes clamp.
+// Every fade step with random backgrounds and toward black (its own,
+// shorter fold), and hand-edited steps past a byte, which the lanes clamp.
+// A background black in only some channels takes the general fold.
 TEST(BlurLanes, MatchPlainCodeAtEveryStep) {
     PathRestorer restore;
     uint32_t seed = 31;
     for (int32_t step = 0; step < 128; ++step) {
         for (const Shape& sh : {Shape{97, 9, 97}, Shape{61, 5, 64}}) {
-            const RenderState s =
-                FadedState(sh.width, sh.height, static_cast<int32_t>(Next(seed) & 0xFFFFFF), step);
-            ExpectLanesMatch(s, sh, Next(seed));
+            for (int32_t background : {static_cast<int32_t>(Next(seed) & 0xFFFFFF), 0}) {
+                const RenderState s = FadedState(sh.width, sh.height, background, step);
+                ExpectLanesMatch(s, sh, Next(seed));
+            }
         }
     }
     for (int32_t step : {128, 255, 256, 4000})
-        ExpectLanesMatch(FadedState(70, 6, 0x00336699, step), {70, 6, 70}, Next(seed));
+        for (int32_t background : {0x00336699, 0, 0x00000001, 0x00FF0000})
+            ExpectLanesMatch(FadedState(70, 6, background, step), {70, 6, 70}, Next(seed));
 }
 
 // A table written by anything but its builder, or never built, is looked up.
@@ -178,9 +185,10 @@ TEST(BlurLanes, WrongGuessesAreRepaired) {
             BlurSpeculationControl().repaired = 0;
             for (const Shape& sh : shapes) {
                 for (int32_t step : {0, 1, 8}) {
-                    const RenderState s = FadedState(sh.width, sh.height,
-                                                static_cast<int32_t>(Next(seed) & 0xFFFFFF), step);
-                    ExpectLanesMatch(s, sh, Next(seed));
+                    for (int32_t background : {static_cast<int32_t>(Next(seed) & 0xFFFFFF), 0}) {
+                        const RenderState s = FadedState(sh.width, sh.height, background, step);
+                        ExpectLanesMatch(s, sh, Next(seed));
+                    }
                 }
             }
             if (!LanePaths().empty()) {
@@ -188,6 +196,27 @@ TEST(BlurLanes, WrongGuessesAreRepaired) {
                     << "warm-up " << warmup << " guess " << guess;
             }
         }
+    }
+}
+
+// Wide flat bands of bright and mid grey, byte 3 varying: on flat sums a
+// chain holds still at either of two neighbouring values, so a lane that
+// starts on the wrong one stays wrong for the whole band and its seam must
+// be repaired all the way across it.
+TEST(BlurLanes, MatchPlainCodeOnFlatBands) {
+    PathRestorer restore;
+    const Shape shapes[] = {{275, 12, 275}, {275, 12, 276}, {550, 6, 550}, {800, 4, 800},
+                            {1100, 3, 1100}};
+    const uint32_t levels[] = {0x00F0F0F0u, 0x00EEEDECu, 0x00808080u, 0x00F7F7F7u};
+    for (const Shape& sh : shapes) {
+        GuardedFrame frame(sh.width, sh.height, sh.pitch);
+        for (int32_t y = 0; y < sh.height; ++y)
+            for (int32_t x = 0; x < sh.pitch; ++x)
+                frame.at(x, y) = levels[(x / 97 + y / 5) % 4] |
+                                 static_cast<uint32_t>((x * 7 + y) & 0xFF) << 24;
+        for (int32_t step : {0, 1, 3, 8})
+            for (int32_t background : {0, 0x00404040})
+                ExpectLanesMatchOn(FadedState(sh.width, sh.height, background, step), sh, frame);
     }
 }
 

@@ -3,8 +3,15 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <random>
 #include <set>
+
+#include "effects/layer_math.h"
+#include "effects/primitives.h"
+#include "effects/scope_tables.h"
 
 #include "effects/layers.h"
 #include "effects_layer_context.h"
@@ -208,5 +215,121 @@ TEST(OscilloscopeLayers, ColorShiftHalvesTheColour) {
         EffectsTestFrame f(262, 95);
         DrawSolidScope(ContextFor(f, shift), loud.s, colours);
         EXPECT_EQ(f.at(10, 30), shift == 0 ? 0x4080FFu : 0x20407Fu);
+    }
+}
+
+namespace {
+
+// Oscilliscope Stars written straight from its definition, every term
+// through the saturating conversions.
+void StarsByDefinition(const LayerContext& ctx, const int8_t* wave, const int32_t colours[2],
+                       const StarsState& state) {
+    const int32_t w = ctx.frame.width, h = ctx.frame.height;
+    const int32_t cx = w / 2, cy = h / 2, radius = std::min(w / 2, h / 2);
+    for (int ch = 0; ch < 2; ++ch) {
+        for (int spoke = 0; spoke < 5; ++spoke) {
+            const double a = state.angle[ch] + spoke * 1.256636;
+            const double sa = std::sin(a), ca = std::cos(a);
+            double along = 0.0, alongY = 0.0, scale = 1.0 / 1024;
+            int32_t x = cx, y = cy;
+            for (int j = 0; j < 32; ++j) {
+                const double m = double(wave[ch * AUDIO_BLOCK_LENGTH + 32 * spoke + j]) * scale * radius;
+                const int32_t nx = Coord(int64_t(cx) + TruncCoord(along) - TruncCoord(m * sa));
+                const int32_t ny = Coord(int64_t(cy) + TruncCoord(m * ca) + TruncCoord(alongY));
+                DrawThickLine(ctx.frame, nx, ny, x, y, ToPixel(colours[ch], ctx.colorShift));
+                x = nx;
+                y = ny;
+                along += radius / 32.0 * ca;
+                alongY += radius / 32.0 * sa;
+                scale += 0.000213623046875;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+TEST(OscStars, SpokesFollowTheirDefinitionAtAnyAngle) {
+    std::mt19937 r(7);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double angles[] = {0.0, -0.03, 3.14159, 6.28, -6.3, 1e9, -1e300, inf, -inf,
+                             std::numeric_limits<double>::quiet_NaN()};
+    struct Size { int32_t w, h; } sizes[] = {{1, 1}, {2, 9}, {81, 24}, {275, 116}, {400, 401}};
+    for (const Size& size : sizes) {
+        for (double angle : angles) {
+            Wave wave;
+            for (int8_t& v : wave.s) v = int8_t(r());
+            // Loud samples too: the extremes carry the largest weights.
+            for (int i = 0; i < 40; ++i) wave.s[r() % sizeof wave.s] = r() % 2 ? -128 : 127;
+            const int32_t colours[2] = {0x102030, 0x302010};
+            StarsState stars{{angle, double(r() % 628) / 100.0}};
+            EffectsTestFrame want(size.w, size.h), got(size.w, size.h);
+            StarsByDefinition(ContextFor(want), wave.s, colours, stars);
+            DrawOscStars(ContextFor(got), wave.s, colours, stars);
+            EXPECT_EQ(got.words, want.words) << size.w << "x" << size.h << " angle " << angle;
+        }
+    }
+}
+
+// A context may carry tables the pass keeps; tables made for another frame
+// size must not be used.
+TEST(ScopeTables, ScopesDrawTheSameWithKeptStaleOrNoTables) {
+    struct Size { int32_t w, h; } sizes[] = {{81, 24}, {275, 116}, {550, 232}};
+    Wave wave;
+    for (int i = 0; i < AUDIO_BLOCK_CHANNELS * AUDIO_BLOCK_LENGTH; ++i) wave.s[i] = int8_t(i * 53 + 11);
+    const int32_t colours[2] = {0x203040, 0x402010};
+    for (const Size& size : sizes) {
+        EffectsTestFrame none(size.w, size.h);
+        const LayerContext bare = ContextFor(none);
+        DrawSolidScope(bare, wave.s, colours);
+        DrawNormalScope(bare, wave.s, colours);
+
+        // The right tables, then tables each wrong in one of their factors.
+        // Tables for a narrower frame hold fewer sample indices; that is
+        // no fault.
+        const struct { float heightScale, samplesPerColumn; int32_t height, width; } made[] = {
+            {bare.heightScale, bare.samplesPerColumn, size.h, size.w},
+            {bare.heightScale, bare.samplesPerColumn, size.h, size.w / 2},
+            {bare.heightScale * 2, bare.samplesPerColumn, size.h, size.w},
+            {bare.heightScale, bare.samplesPerColumn / 2, size.h, size.w},
+            {bare.heightScale, bare.samplesPerColumn, size.h + 2, size.w},
+        };
+        for (const auto& m : made) {
+            EffectsTestFrame f(size.w, size.h);
+            ScopeTables tables{};
+            UpdateScopeTables(tables, m.heightScale, m.samplesPerColumn, m.height, m.width);
+            LayerContext ctx = ContextFor(f);
+            ctx.scopeTables = &tables;
+            DrawSolidScope(ctx, wave.s, colours);
+            DrawNormalScope(ctx, wave.s, colours);
+            EXPECT_EQ(f.words, none.words) << size.w << "x" << size.h << " tables for height " << m.height
+                                           << " scale " << m.heightScale << " spc " << m.samplesPerColumn;
+        }
+    }
+}
+
+// Solid Scope's columns from their definition: a line per column from the
+// centre row to the row of the column's sample, on frames wider than the
+// kept sample indices too.
+TEST(SolidScope, ColumnsFollowTheirDefinition) {
+    struct Size { int32_t w, h; } sizes[] = {{1, 2}, {81, 24}, {275, 116}, {2100, 6}, {4100, 3}};
+    Wave wave;
+    for (int i = 0; i < AUDIO_BLOCK_CHANNELS * AUDIO_BLOCK_LENGTH; ++i) wave.s[i] = int8_t(i * 29 + i / 5);
+    const int32_t colours[2] = {0x203040, 0x402010};
+    for (const Size& size : sizes) {
+        EffectsTestFrame want(size.w, size.h), got(size.w, size.h);
+        const LayerContext ctx = ContextFor(want);
+        for (int ch = 0; ch < 2; ++ch) {
+            const int64_t half = int64_t(ch) * size.h / 2;
+            const int32_t base = Coord(TruncCoord(double(ctx.heightScale) * 128) + half);
+            for (int32_t x = 0; x < size.w; ++x) {
+                const int32_t j = TruncIndex(double(x) * ctx.samplesPerColumn, 287);
+                const int32_t v = OffsetSample(wave.s[ch * AUDIO_BLOCK_LENGTH + j]);
+                const int32_t row = Coord(half + TruncCoord(double(v) * ctx.heightScale));
+                DrawLine(ctx.frame, x, base, x, row, ToPixel(colours[ch], 1));
+            }
+        }
+        DrawSolidScope(ContextFor(got), wave.s, colours);
+        EXPECT_EQ(got.words, want.words) << size.w << "x" << size.h;
     }
 }

@@ -237,3 +237,27 @@ TEST(RenderFrame, DrawsEachEnabledLayerWithItsColoursAndData) {
         }
     }
 }
+
+// The scopes' tables are kept between calls: after the frame changes size,
+// each call must draw what a fresh state draws at that size.
+TEST(RenderFrame, ScopesFollowTheFrameSizeFromCallToCall) {
+    const struct { int32_t w, h; } sizes[] = {{275, 116}, {81, 24}, {81, 116}, {275, 24}, {275, 116}};
+    Pass kept(275, 116, 276);
+    kept.settings.Osc_Mode = EFFECT_SOLID_SCOPE | EFFECT_NORMAL_SCOPE;
+    for (size_t i = 0; i < AUDIO_BLOCK_CHANNELS * AUDIO_BLOCK_LENGTH; ++i)
+        kept.waveform[i] = int8_t(i * 37 + i / 7);
+    for (const auto& s : sizes) {
+        kept.state.FrameWidth = s.w;
+        kept.state.FrameHeight = s.h;
+        std::fill(kept.frame.pixels(), kept.frame.pixels() + kept.frame.blockWords(), 0u);
+        ASSERT_EQ(kept.call(), RENDER_DRAWN);
+
+        Pass fresh(s.w, s.h, 276);
+        fresh.settings = kept.settings;
+        fresh.waveform = kept.waveform;
+        ASSERT_EQ(fresh.call(), RENDER_DRAWN);
+        for (int32_t y = 0; y < s.h; ++y)
+            for (int32_t x = 0; x < s.w; ++x)
+                ASSERT_EQ(kept.frame.at(x, y), fresh.frame.at(x, y)) << s.w << "x" << s.h << " at " << x << "," << y;
+    }
+}

@@ -1,0 +1,41 @@
+#include "effects/scope_tables.h"
+
+#include "effects/layers.h"
+
+void UpdateScopeTables(ScopeTables& tables, float heightScale, float samplesPerColumn,
+                       int32_t height, int32_t width) {
+    const int32_t sampleColumns = width < 0 ? 0 : width < SCOPE_TABLE_COLUMNS ? width : SCOPE_TABLE_COLUMNS;
+    if (tables.made && tables.heightScale == heightScale &&
+        tables.samplesPerColumn == samplesPerColumn && tables.height == height &&
+        tables.sampleColumns == sampleColumns)
+        return;
+    int32_t scaled[OFFSET_SAMPLE_VALUES];
+    ScaledSamples(heightScale, scaled);
+    const int64_t centre = TruncCoord(double(heightScale) * 128);
+    for (int ch = 0; ch < 2; ++ch) {
+        const int64_t half = int64_t(ch) * height / 2;
+        for (int v = 0; v < OFFSET_SAMPLE_VALUES; ++v) tables.rows[ch][v] = Coord(half + scaled[v]);
+        tables.base[ch] = Coord(centre + half);
+    }
+    const float xs = 1.0 / static_cast<double>(samplesPerColumn);
+    for (int i = 0; i < SCOPE_SAMPLES; ++i) tables.columns[i] = Coord(TruncCoord(double(i) * xs));
+    for (int32_t x = 0; x < sampleColumns; ++x)
+        tables.sampleOfColumn[x] = uint16_t(TruncIndex(double(x) * samplesPerColumn, 287));
+    tables.sampleColumns = sampleColumns;
+    tables.heightScale = heightScale;
+    tables.samplesPerColumn = samplesPerColumn;
+    tables.height = height;
+    tables.made = true;
+}
+
+const ScopeTables& ScopeTablesFor(const LayerContext& ctx, ScopeTables& own) {
+    const ScopeTables* kept = ctx.scopeTables;
+    // Kept tables with fewer sample indices than the frame has columns are
+    // still right: SampleOfColumn works out the rest.
+    if (kept && kept->made && kept->heightScale == ctx.heightScale &&
+        kept->samplesPerColumn == ctx.samplesPerColumn && kept->height == ctx.frame.height)
+        return *kept;
+    own.made = false;
+    UpdateScopeTables(own, ctx.heightScale, ctx.samplesPerColumn, ctx.frame.height, ctx.frame.width);
+    return own;
+}
