@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "effects/layers.h"
+#include "effects/scope_tables.h"
 #include "render/levels.h"
 #include "render/simd_path.h"
 
@@ -31,6 +32,7 @@ struct PathsScene {
     RenderState state = InitialRenderState();
     BassSpinState spin = InitialBassSpinState();
     StarsState stars = InitialStarsState();
+    ScopeTables tables{};
     LayerContext ctx;
 
     explicit PathsScene(const PathsSize& s)
@@ -46,6 +48,10 @@ struct PathsScene {
         UpdatePeakLevels(state, spectrum.data(), 1);
         ctx = LayerContext{FrameView{frame.data(), s.pitch, s.width, s.height}, 1,
                            static_cast<float>(288.0 / s.width), static_cast<float>(s.height * (1.0 / 512))};
+        // Kept from frame to frame as the render pass keeps them, so a scope
+        // is timed as a frame pays for it.
+        UpdateScopeTables(tables, ctx.heightScale, ctx.samplesPerColumn, s.height, s.width);
+        ctx.scopeTables = &tables;
     }
 };
 

@@ -35,12 +35,17 @@ void DrawColumnLines(FrameView frame, int32_t firstX, const int32_t* from, const
             yMin = std::min(yMin, lo[i]);
             yMax = std::max(yMax, hi[i]);
         }
-        if (yMin >= yMax) continue;
-        uint32_t* first = frame.pixels + ptrdiff_t(x0);
-        switch (ActiveSimdPath()) {
-        case SIMD_AVX2: AddColumnBarsAvx2(first, frame.pitch, lo, hi, n, yMin, yMax, colour); break;
-        case SIMD_SSE2: AddColumnBarsSse2(first, frame.pitch, lo, hi, n, yMin, yMax, colour); break;
-        default: AddColumnBarsScalar(first, frame.pitch, lo, hi, n, yMin, yMax, colour); break;
-        }
+        AddColumnBars(frame, int32_t(x0), lo, hi, n, yMin, yMax, colour);
+    }
+}
+
+void AddColumnBars(FrameView frame, int32_t firstX, const int32_t* lo, const int32_t* hi, int32_t count,
+                   int32_t yMin, int32_t yMax, uint32_t colour) {
+    if (yMin >= yMax || count <= 0) return;
+    uint32_t* first = frame.pixels + ptrdiff_t(firstX);
+    switch (ActiveSimdPath()) {
+    case SIMD_AVX2: AddColumnBarsAvx2(first, frame.pitch, lo, hi, count, yMin, yMax, colour); break;
+    case SIMD_SSE2: AddColumnBarsSse2(first, frame.pitch, lo, hi, count, yMin, yMax, colour); break;
+    default: AddColumnBarsScalar(first, frame.pitch, lo, hi, count, yMin, yMax, colour); break;
     }
 }

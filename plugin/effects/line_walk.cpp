@@ -12,6 +12,16 @@ namespace {
 struct ScalarPixels {
     static void Add(uint32_t* p, uint32_t colour) { *p = SaturatingAdd(*p, colour); }
     static uint32_t Sum(uint32_t pixel, uint32_t colour) { return SaturatingAdd(pixel, colour); }
+    // Two pixels side by side in a row.
+    struct Pair {
+        uint32_t left, right;
+    };
+    static Pair PairOf(uint32_t colour) { return Pair{colour, colour}; }
+    static Pair ReadPair(const uint32_t* p) { return Pair{p[0], p[1]}; }
+    static void WritePairSum(uint32_t* p, const Pair& pixels, const Pair& colours) {
+        p[0] = SaturatingAdd(pixels.left, colours.left);
+        p[1] = SaturatingAdd(pixels.right, colours.right);
+    }
     static void Run(uint32_t* p, ptrdiff_t n, ptrdiff_t stride, uint32_t colour) {
         AddRunScalar(p, n, stride, colour);
     }

@@ -209,18 +209,30 @@ inline bool GroupsInside(int32_t x, int32_t y, int32_t width, int32_t height) {
 // a load issued ahead of the store before it never waits on that store,
 // which otherwise it may when rows lie a multiple of 4096 bytes apart (the
 // processor matches a load with earlier stores by its address's low bits).
-template <class Px, LineKind K>
+// A steep thick line's two pixels sit side by side in one row: Px takes
+// them as one pair, one load, one add and one store.
+template <class Px, LineKind K, bool Steep>
 struct HeldGroup {
+    static constexpr bool pair = K == LINE_THICK && Steep;
     uint32_t* p;
     uint32_t first, second;
+    typename Px::Pair both;
     void read(uint32_t* at, ptrdiff_t across) {
         p = at;
-        first = *at;
-        if constexpr (K == LINE_THICK) second = at[across];
+        if constexpr (pair) {
+            both = Px::ReadPair(at);
+        } else {
+            first = *at;
+            if constexpr (K == LINE_THICK) second = at[across];
+        }
     }
-    void write(uint32_t colour, ptrdiff_t across) const {
-        *p = Px::Sum(first, colour);
-        if constexpr (K == LINE_THICK) p[across] = Px::Sum(second, colour);
+    void write(uint32_t colour, const typename Px::Pair& colours, ptrdiff_t across) const {
+        if constexpr (pair) {
+            Px::WritePairSum(p, both, colours);
+        } else {
+            *p = Px::Sum(first, colour);
+            if constexpr (K == LINE_THICK) p[across] = Px::Sum(second, colour);
+        }
     }
 };
 
@@ -235,8 +247,9 @@ inline void WalkInsideAxis(const Pen& pen, bool swapped, int32_t as, int32_t bs,
     const ptrdiff_t minorStep = Steep ? 1 : pen.pitch;
     const ptrdiff_t minorMove = forward ? minorStep : -minorStep;
     const uint32_t colour = pen.colour;
+    const typename Px::Pair colours = Px::PairOf(colour);
     uint32_t* p = pen.frame + ptrdiff_t(as) * majorStep + ptrdiff_t(bs) * minorStep;
-    HeldGroup<Px, K> held;
+    HeldGroup<Px, K, Steep> held;
     held.read(p, minorStep);
     // Thick lines leave out their first position when the walk starts at
     // the second end point.
@@ -259,13 +272,13 @@ inline void WalkInsideAxis(const Pen& pen, bool swapped, int32_t as, int32_t bs,
             p += majorStep + (minorMove & ptrdiff_t(stepping));
             d += flat - (back & stepping);
         }
-        HeldGroup<Px, K> next;
+        HeldGroup<Px, K, Steep> next;
         next.read(p, minorStep);
-        if (draw) held.write(colour, minorStep);
+        if (draw) held.write(colour, colours, minorStep);
         draw = true;
         held = next;
     }
-    if (draw) held.write(colour, minorStep);
+    if (draw) held.write(colour, colours, minorStep);
 }
 
 template <class Px, LineKind K>

@@ -1,5 +1,7 @@
 #include "effects/scope_tables.h"
 
+#include <algorithm>
+
 #include "effects/layers.h"
 
 void UpdateScopeTables(ScopeTables& tables, float heightScale, float samplesPerColumn,
@@ -16,6 +18,15 @@ void UpdateScopeTables(ScopeTables& tables, float heightScale, float samplesPerC
         const int64_t half = int64_t(ch) * height / 2;
         for (int v = 0; v < OFFSET_SAMPLE_VALUES; ++v) tables.rows[ch][v] = Coord(half + scaled[v]);
         tables.base[ch] = Coord(centre + half);
+        const int32_t base = tables.base[ch];
+        const int32_t lastRow = height > 0 ? height - 1 : 0;
+        const int32_t empty = base < 0 ? 0 : base > lastRow ? lastRow : base;
+        for (int v = 0; v < OFFSET_SAMPLE_VALUES; ++v) {
+            const int32_t row = tables.rows[ch][v];
+            const int32_t lo = std::max(std::min(base, row), 0), hi = std::min(std::max(base, row), lastRow);
+            tables.barLo[ch][v] = lo < hi ? lo : empty;
+            tables.barHi[ch][v] = lo < hi ? hi : empty;
+        }
     }
     const float xs = 1.0 / static_cast<double>(samplesPerColumn);
     for (int i = 0; i < SCOPE_SAMPLES; ++i) tables.columns[i] = Coord(TruncCoord(double(i) * xs));

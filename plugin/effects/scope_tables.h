@@ -20,6 +20,10 @@ struct ScopeTables {
     // and the row of the centre line.
     int32_t rows[2][OFFSET_SAMPLE_VALUES];
     int32_t base[2];
+    // Solid Scope's column of each offset sample, clipped as DrawLine clips
+    // it: rows [barLo, barHi) on the frame; an empty one holds the clipped
+    // centre row twice, so it stretches no row range.
+    int32_t barLo[2][OFFSET_SAMPLE_VALUES], barHi[2][OFFSET_SAMPLE_VALUES];
     int32_t columns[SCOPE_SAMPLES];  // Normal Scope's column of sample i
     uint16_t sampleOfColumn[SCOPE_TABLE_COLUMNS];  // Solid Scope's sample of column x
 };

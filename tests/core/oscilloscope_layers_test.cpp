@@ -12,6 +12,7 @@
 #include "effects/layer_math.h"
 #include "effects/primitives.h"
 #include "effects/scope_tables.h"
+#include "render/simd_path.h"
 
 #include "effects/layers.h"
 #include "effects_layer_context.h"
@@ -310,15 +311,20 @@ TEST(ScopeTables, ScopesDrawTheSameWithKeptStaleOrNoTables) {
 
 // Solid Scope's columns from their definition: a line per column from the
 // centre row to the row of the column's sample, on frames wider than the
-// kept sample indices too.
+// kept sample indices too, and with height scales a caller may hand over
+// that put the centre row or the whole wave above or below the frame.
 TEST(SolidScope, ColumnsFollowTheirDefinition) {
-    struct Size { int32_t w, h; } sizes[] = {{1, 2}, {81, 24}, {275, 116}, {2100, 6}, {4100, 3}};
+    struct Size { int32_t w, h; float heightScaleTimes; } sizes[] = {
+        {1, 2, 1},     {81, 24, 1},   {275, 116, 1}, {2100, 6, 1},  {4100, 3, 1},
+        {81, 24, 4},   {81, 24, 9},   {81, 24, -1},  {81, 24, 0},   {275, 116, 2.5f},
+        {275, 116, -3}, {81, 24, 1e9f}};
     Wave wave;
     for (int i = 0; i < AUDIO_BLOCK_CHANNELS * AUDIO_BLOCK_LENGTH; ++i) wave.s[i] = int8_t(i * 29 + i / 5);
     const int32_t colours[2] = {0x203040, 0x402010};
     for (const Size& size : sizes) {
-        EffectsTestFrame want(size.w, size.h), got(size.w, size.h);
-        const LayerContext ctx = ContextFor(want);
+        EffectsTestFrame want(size.w, size.h);
+        LayerContext ctx = ContextFor(want);
+        ctx.heightScale *= size.heightScaleTimes;
         for (int ch = 0; ch < 2; ++ch) {
             const int64_t half = int64_t(ch) * size.h / 2;
             const int32_t base = Coord(TruncCoord(double(ctx.heightScale) * 128) + half);
@@ -329,7 +335,16 @@ TEST(SolidScope, ColumnsFollowTheirDefinition) {
                 DrawLine(ctx.frame, x, base, x, row, ToPixel(colours[ch], 1));
             }
         }
-        DrawSolidScope(ContextFor(got), wave.s, colours);
-        EXPECT_EQ(got.words, want.words) << size.w << "x" << size.h;
+        for (SimdPath path : {SIMD_SCALAR, SIMD_SSE2, SIMD_AVX2}) {
+            if (!SimdPathAvailable(path)) continue;
+            SetSimdPath(path);
+            EffectsTestFrame got(size.w, size.h);
+            LayerContext gotCtx = ContextFor(got);
+            gotCtx.heightScale = ctx.heightScale;
+            DrawSolidScope(gotCtx, wave.s, colours);
+            SetSimdPath(BestSimdPath());
+            EXPECT_EQ(got.words, want.words) << size.w << "x" << size.h << " height scale x"
+                                             << size.heightScaleTimes << " " << SimdPathName(path);
+        }
     }
 }
