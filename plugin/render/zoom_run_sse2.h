@@ -30,15 +30,17 @@ static inline __m128i TopOfSse2(const uint32_t* dest, __m128i top) {
 template <typename Fade>
 static inline void ZoomUsualRunSse2(const Fade& fade, const uint32_t* source, uint32_t* dest,
                                     int32_t count) {
+    // The last two vectors are placed from the ends, which 32-bit code
+    // keeps in the registers it has instead of offsets it would spill.
+    const uint32_t* const sourceEnd = source + count;
+    uint32_t* const destEnd = dest + count;
     const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i t4 = TopOfSse2(dest + count - 8, top), t5 = TopOfSse2(dest + count - 4, top);
+    const __m128i t4 = TopOfSse2(destEnd - 8, top), t5 = TopOfSse2(destEnd - 4, top);
     for (int32_t k = 0; k < 16; k += 4)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + k),
                          ZoomedSse2(source + k, TopOfSse2(dest + k, top), fade));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + count - 8),
-                     ZoomedSse2(source + count - 8, t4, fade));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + count - 4),
-                     ZoomedSse2(source + count - 4, t5, fade));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(destEnd - 8), ZoomedSse2(sourceEnd - 8, t4, fade));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(destEnd - 4), ZoomedSse2(sourceEnd - 4, t5, fade));
 }
 
 static inline bool ZoomRunIsUsual(int32_t count) { return count > 16 && count <= 24; }
