@@ -14,13 +14,32 @@ static inline __m256i TopOfAvx2(const uint32_t* dest, __m256i top) {
     return _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest)), top);
 }
 
-// count pixels from source to dest, exactly, 8 at a time. The last two or
-// three vectors may overlap; all their destination words are read before
-// any is written, so a word written twice gets the same value and no load
-// waits on a store just made. Fewer than 8 go 4 and 1 at a time.
+// A run of the usual length, 17 to 24 pixels: three vectors, the last
+// ending at the run's end and overlapping the one before; all their
+// destination words are read before any is written, so a word written
+// twice gets the same value and no load waits on a store just made.
 template <typename Fade>
-static inline void ZoomRunAvx2(const Fade& fade, const uint32_t* source,
-                               uint32_t* dest, int32_t count) {
+static inline void ZoomUsualRunAvx2(const Fade& fade, const uint32_t* source, uint32_t* dest,
+                                    int32_t count) {
+    const uint32_t* const sourceEnd = source + count;
+    uint32_t* const destEnd = dest + count;
+    const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i t0 = TopOfAvx2(dest, top), t1 = TopOfAvx2(dest + 8, top);
+    const __m256i t2 = TopOfAvx2(destEnd - 8, top);
+    const __m256i v0 = ZoomedAvx2(source, t0, fade);
+    const __m256i v1 = ZoomedAvx2(source + 8, t1, fade);
+    const __m256i v2 = ZoomedAvx2(sourceEnd - 8, t2, fade);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest), v0);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + 8), v1);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(destEnd - 8), v2);
+}
+
+// count pixels from source to dest, exactly, 8 at a time. The last two or
+// three vectors may overlap, read before written as in the usual run.
+// Fewer than 8 go 4 and 1 at a time.
+template <typename Fade>
+static inline void ZoomOtherRunAvx2(const Fade& fade, const uint32_t* source,
+                                    uint32_t* dest, int32_t count) {
     const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     for (; count > 24; count -= 8, source += 8, dest += 8)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest),
@@ -42,18 +61,43 @@ static inline void ZoomRunAvx2(const Fade& fade, const uint32_t* source,
 }
 
 template <typename Fade>
-static void ZoomRow(const Fade& fade, const ZoomPlan& plan, const uint32_t* source, uint32_t* dest) {
+static Fade FadeOf(FadeWords fade);
+template <>
+FadeToBlackAvx2 FadeOf(FadeWords fade) {
+    return FadeToBlackAvx2{_mm256_set1_epi32(static_cast<int>(ZoomStepWord(fade)))};
+}
+template <>
+FadeToColourAvx2 FadeOf(FadeWords fade) {
+    return FadeToColourAvx2{_mm256_set1_epi32(static_cast<int>(ZoomStepWord(fade))),
+                            _mm256_set1_epi32(static_cast<int>(ZoomBackgroundWord(fade)))};
+}
+
+// Out of the row's loop, as in the SSE2 rows.
+template <typename Fade>
+static __attribute__((noinline)) void ZoomOtherRun(FadeWords fade, const uint32_t* source,
+                                                   uint32_t* dest, int32_t count) {
+    ZoomOtherRunAvx2(FadeOf<Fade>(fade), source, dest, count);
+}
+
+template <typename Fade>
+static void ZoomRow(FadeWords words, const ZoomPlan& plan, const uint32_t* source,
+                    uint32_t* dest) {
+    const Fade fade = FadeOf<Fade>(words);
     const ZoomRun* run = plan.runs;
-    for (const ZoomRun* end = run + plan.runCount; run != end; ++run)
-        ZoomRunAvx2(fade, source + run->source, dest + run->x, run->length);
+    for (const ZoomRun* end = run + plan.runCount; run != end; ++run) {
+        const int32_t length = run->length;
+        if (ZoomRunIsUsual(length))
+            ZoomUsualRunAvx2(fade, source + run->source, dest, length);
+        else
+            ZoomOtherRun<Fade>(words, source + run->source, dest, length);
+        dest += length;
+    }
 }
 
 void ZoomRowAvx2(const ZoomPlan& plan, FadeWords fade, const uint32_t* source, uint32_t* dest) {
-    const __m256i step = _mm256_set1_epi32(static_cast<int>(ZoomStepWord(fade)));
     if (FadesToBlack(fade))
-        ZoomRow(FadeToBlackAvx2{step}, plan, source, dest);
+        ZoomRow<FadeToBlackAvx2>(fade, plan, source, dest);
     else
-        ZoomRow(FadeToColourAvx2{step, _mm256_set1_epi32(static_cast<int>(ZoomBackgroundWord(fade)))},
-                plan, source, dest);
+        ZoomRow<FadeToColourAvx2>(fade, plan, source, dest);
     _mm256_zeroupper();
 }
