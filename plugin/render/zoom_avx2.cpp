@@ -2,6 +2,7 @@
 
 #include "render/fade_step_avx2.h"
 #include "render/zoom_paths.h"
+#include "render/zoom_row_runs.h"
 #include "render/zoom_run_sse2.h"
 
 template <typename Fade>
@@ -60,8 +61,7 @@ static inline void ZoomOtherRunAvx2(const Fade& fade, const uint32_t* source,
     ZoomRunSse2(fade.half(), source, dest, count);
 }
 
-template <typename Fade>
-static Fade FadeOf(FadeWords fade);
+namespace {
 template <>
 FadeToBlackAvx2 FadeOf(FadeWords fade) {
     return FadeToBlackAvx2{_mm256_set1_epi32(static_cast<int>(ZoomStepWord(fade)))};
@@ -71,33 +71,12 @@ FadeToColourAvx2 FadeOf(FadeWords fade) {
     return FadeToColourAvx2{_mm256_set1_epi32(static_cast<int>(ZoomStepWord(fade))),
                             _mm256_set1_epi32(static_cast<int>(ZoomBackgroundWord(fade)))};
 }
-
-// Out of the row's loop, as in the SSE2 rows.
-template <typename Fade>
-static __attribute__((noinline)) void ZoomOtherRun(FadeWords fade, const uint32_t* source,
-                                                   uint32_t* dest, int32_t count) {
-    ZoomOtherRunAvx2(FadeOf<Fade>(fade), source, dest, count);
-}
-
-template <typename Fade>
-static void ZoomRow(FadeWords words, const ZoomPlan& plan, const uint32_t* source,
-                    uint32_t* dest) {
-    const Fade fade = FadeOf<Fade>(words);
-    const ZoomRun* run = plan.runs;
-    for (const ZoomRun* end = run + plan.runCount; run != end; ++run) {
-        const int32_t length = run->length;
-        if (ZoomRunIsUsual(length))
-            ZoomUsualRunAvx2(fade, source + run->source, dest, length);
-        else
-            ZoomOtherRun<Fade>(words, source + run->source, dest, length);
-        dest += length;
-    }
-}
+}  // namespace
 
 void ZoomRowAvx2(const ZoomPlan& plan, FadeWords fade, const uint32_t* source, uint32_t* dest) {
     if (FadesToBlack(fade))
-        ZoomRow<FadeToBlackAvx2>(fade, plan, source, dest);
+        ZoomRowByRuns<FadeToBlackAvx2, ZoomUsualRunAvx2, ZoomOtherRunAvx2>(fade, plan, source, dest);
     else
-        ZoomRow<FadeToColourAvx2>(fade, plan, source, dest);
+        ZoomRowByRuns<FadeToColourAvx2, ZoomUsualRunAvx2, ZoomOtherRunAvx2>(fade, plan, source, dest);
     _mm256_zeroupper();
 }

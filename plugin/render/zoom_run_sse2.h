@@ -43,8 +43,6 @@ static inline void ZoomUsualRunSse2(const Fade& fade, const uint32_t* source, ui
     _mm_storeu_si128(reinterpret_cast<__m128i*>(destEnd - 4), ZoomedSse2(sourceEnd - 4, t5, fade));
 }
 
-static inline bool ZoomRunIsUsual(int32_t count) { return count > 16 && count <= 24; }
-
 // A run of any other length, by whole vectors and then one pixel at a time.
 template <typename Fade>
 static inline void ZoomOtherRunSse2(const Fade& fade, const uint32_t* source, uint32_t* dest,
@@ -74,7 +72,7 @@ static inline void ZoomOtherRunSse2(const Fade& fade, const uint32_t* source, ui
 template <typename Fade>
 static inline void ZoomRunSse2(const Fade& fade, const uint32_t* source,
                                uint32_t* dest, int32_t count) {
-    if (ZoomRunIsUsual(count))
+    if (count > 16 && count <= 24)
         ZoomUsualRunSse2(fade, source, dest, count);
     else
         ZoomOtherRunSse2(fade, source, dest, count);
