@@ -15,23 +15,25 @@ static inline __m256i TopOfAvx2(const uint32_t* dest, __m256i top) {
     return _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(dest)), top);
 }
 
-// A run of the usual length, 17 to 24 pixels: three vectors, the last
-// ending at the run's end and overlapping the one before; all their
-// destination words are read before any is written, so a word written
-// twice gets the same value and no load waits on a store just made.
+// A run of the usual length, 8 to 24 pixels: three vectors, the last
+// ending at the run's end and the second at 8 or, for a short run, ending
+// with it; all their destination words are read before any is written, so
+// a word written twice gets the same value and no load waits on a store
+// just made.
 template <typename Fade>
 static inline void ZoomUsualRunAvx2(const Fade& fade, const uint32_t* source, uint32_t* dest,
                                     int32_t count) {
     const uint32_t* const sourceEnd = source + count;
     uint32_t* const destEnd = dest + count;
+    const int32_t second = count < 16 ? count - 8 : 8;
     const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i t0 = TopOfAvx2(dest, top), t1 = TopOfAvx2(dest + 8, top);
+    const __m256i t0 = TopOfAvx2(dest, top), t1 = TopOfAvx2(dest + second, top);
     const __m256i t2 = TopOfAvx2(destEnd - 8, top);
     const __m256i v0 = ZoomedAvx2(source, t0, fade);
-    const __m256i v1 = ZoomedAvx2(source + 8, t1, fade);
+    const __m256i v1 = ZoomedAvx2(source + second, t1, fade);
     const __m256i v2 = ZoomedAvx2(sourceEnd - 8, t2, fade);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest), v0);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + 8), v1);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + second), v1);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(destEnd - 8), v2);
 }
 
@@ -75,8 +77,8 @@ FadeToColourAvx2 FadeOf(FadeWords fade) {
 
 void ZoomRowAvx2(const ZoomPlan& plan, FadeWords fade, const uint32_t* source, uint32_t* dest) {
     if (FadesToBlack(fade))
-        ZoomRowByRuns<FadeToBlackAvx2, ZoomUsualRunAvx2, ZoomOtherRunAvx2>(fade, plan, source, dest);
+        ZoomRowByRuns<FadeToBlackAvx2, 8, ZoomUsualRunAvx2, ZoomOtherRunAvx2>(fade, plan, source, dest);
     else
-        ZoomRowByRuns<FadeToColourAvx2, ZoomUsualRunAvx2, ZoomOtherRunAvx2>(fade, plan, source, dest);
+        ZoomRowByRuns<FadeToColourAvx2, 8, ZoomUsualRunAvx2, ZoomOtherRunAvx2>(fade, plan, source, dest);
     _mm256_zeroupper();
 }

@@ -16,7 +16,7 @@ FadeToColourSse2 FadeOf(FadeWords fade) {
 
 void ZoomRowSse2(const ZoomPlan& plan, FadeWords fade, const uint32_t* source, uint32_t* dest) {
     if (FadesToBlack(fade))
-        ZoomRowByRuns<FadeToBlackSse2, ZoomUsualRunSse2, ZoomOtherRunSse2>(fade, plan, source, dest);
+        ZoomRowByRuns<FadeToBlackSse2, 17, ZoomUsualRunSse2, ZoomOtherRunSse2>(fade, plan, source, dest);
     else
-        ZoomRowByRuns<FadeToColourSse2, ZoomUsualRunSse2, ZoomOtherRunSse2>(fade, plan, source, dest);
+        ZoomRowByRuns<FadeToColourSse2, 17, ZoomUsualRunSse2, ZoomOtherRunSse2>(fade, plan, source, dest);
 }
