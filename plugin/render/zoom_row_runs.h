@@ -19,11 +19,11 @@ static __attribute__((noinline)) void ZoomRunOutOfLine(FadeWords fade, const uin
     Run(FadeOf<Fade>(fade), source, dest, count);
 }
 
-// Runs of the usual length (UsualFrom to 24) go inline, the one or two others a row through
-// a call: inline, the others' code would take the registers the usual run
-// needs, and 32-bit code would keep the loop's pointers in memory. The runs
-// follow one another along the row, so the destination moves on by each
-// run's length.
+// Runs of the usual length, UsualFrom to 24 pixels, go inline, the one or
+// two others a row through a call: inline, the others' code would take the
+// registers the usual run needs, and 32-bit code would keep the loop's
+// pointers in memory. The runs follow one another along the row, so the
+// destination moves on by each run's length.
 template <typename Fade, int32_t UsualFrom, ZoomRunFunction<Fade> UsualRun,
           ZoomRunFunction<Fade> OtherRun>
 static void ZoomRowByRuns(FadeWords words, const ZoomPlan& plan, const uint32_t* source,
