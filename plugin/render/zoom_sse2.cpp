@@ -1,18 +1,22 @@
 #include "render/zoom_paths.h"
+#include "render/zoom_row_runs.h"
 #include "render/zoom_run_sse2.h"
 
-template <typename Fade>
-static void ZoomRow(const Fade& fade, const ZoomPlan& plan, const uint32_t* source, uint32_t* dest) {
-    const ZoomRun* run = plan.runs;
-    for (const ZoomRun* end = run + plan.runCount; run != end; ++run)
-        ZoomRunSse2(fade, source + run->source, dest + run->x, run->length);
+namespace {
+template <>
+FadeToBlackSse2 FadeOf(FadeWords fade) {
+    return FadeToBlackSse2{_mm_set1_epi32(static_cast<int>(ZoomStepWord(fade)))};
 }
+template <>
+FadeToColourSse2 FadeOf(FadeWords fade) {
+    return FadeToColourSse2{_mm_set1_epi32(static_cast<int>(ZoomStepWord(fade))),
+                            _mm_set1_epi32(static_cast<int>(ZoomBackgroundWord(fade)))};
+}
+}  // namespace
 
 void ZoomRowSse2(const ZoomPlan& plan, FadeWords fade, const uint32_t* source, uint32_t* dest) {
-    const __m128i step = _mm_set1_epi32(static_cast<int>(ZoomStepWord(fade)));
     if (FadesToBlack(fade))
-        ZoomRow(FadeToBlackSse2{step}, plan, source, dest);
+        ZoomRowByRuns<FadeToBlackSse2, 17, ZoomUsualRunSse2, ZoomOtherRunSse2>(fade, plan, source, dest);
     else
-        ZoomRow(FadeToColourSse2{step, _mm_set1_epi32(static_cast<int>(ZoomBackgroundWord(fade)))},
-                plan, source, dest);
+        ZoomRowByRuns<FadeToColourSse2, 17, ZoomUsualRunSse2, ZoomOtherRunSse2>(fade, plan, source, dest);
 }

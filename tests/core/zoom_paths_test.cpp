@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -201,4 +202,82 @@ TEST(ZoomPaths, PlanRunsStayInsideTheRow) {
         EXPECT_EQ(MakeZoomPlan(10, side), nullptr);
     }
     FreeZoomPlan(nullptr);
+}
+
+namespace {
+
+// One byte faded by its rule, saturating: max(min(j + step, background), j - step).
+uint32_t FadedByte(uint32_t j, uint32_t step, uint32_t background) {
+    const uint32_t up = std::min(j + step, 255u), down = j > step ? j - step : 0;
+    return std::max(std::min(up, background), down);
+}
+
+// The zoomed word: source faded in bytes 0 to 2, byte 3 kept from dest.
+uint32_t ZoomedWord(uint32_t source, uint32_t dest, FadeWords fade) {
+    uint32_t out = dest & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= FadedByte(source >> shift & 0xFF, fade.step >> shift & 0xFF,
+                         fade.background >> shift & 0xFF)
+               << shift;
+    return out;
+}
+
+// Runs of the given lengths tiling a row, each reading from its own random
+// column of a wider source row.
+std::vector<ZoomRun> RunsOfLengths(const std::vector<int32_t>& lengths, int32_t sourceWidth,
+                                   std::mt19937& random) {
+    std::vector<ZoomRun> runs;
+    int32_t x = 0;
+    for (int32_t length : lengths) {
+        const int32_t from = static_cast<int32_t>(random() % (sourceWidth - length + 1));
+        runs.push_back(ZoomRun{x, from, length});
+        x += length;
+    }
+    return runs;
+}
+
+}  // namespace
+
+// The row workers on plans made by hand: every run length either way of
+// the usual ones, in rising, falling and shuffled order, from anywhere in
+// the source row, toward black and toward a colour. Words outside the row
+// stay untouched.
+TEST(ZoomPaths, RowWorkersTakeRunsOfEveryLength) {
+    std::mt19937 random(59);
+    const struct {
+        const char* name;
+        ZoomRowFunction row;
+        SimdPath path;
+    } workers[] = {{"sse2", ZoomRowSse2, SIMD_SSE2}, {"avx2", ZoomRowAvx2, SIMD_AVX2}};
+    std::vector<int32_t> rising;
+    for (int32_t length = 1; length <= 40; ++length) rising.push_back(length);
+    std::vector<int32_t> falling(rising.rbegin(), rising.rend());
+    std::vector<int32_t> shuffled = rising;
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    const std::vector<int32_t> orders[] = {rising, falling, shuffled, {21, 20, 21, 21, 17, 24, 22}};
+    const uint32_t backgrounds[] = {0xFF000000u, 0xFF80C0FFu, 0xFF010000u};
+    enum { GUARD = 8, SOURCE_WIDTH = 48 };
+    for (const auto& w : workers) {
+        if (!SimdPathAvailable(w.path)) continue;
+        for (const std::vector<int32_t>& lengths : orders)
+            for (uint32_t background : backgrounds) {
+                const uint32_t s = random() % 128;
+                const FadeWords fade{s | s << 8 | s << 16, background};
+                std::vector<ZoomRun> runs = RunsOfLengths(lengths, SOURCE_WIDTH, random);
+                const int32_t width = runs.back().x + runs.back().length;
+                const ZoomPlan plan{width, 1, 0, static_cast<int32_t>(runs.size()), runs.data()};
+                std::vector<uint32_t> source(SOURCE_WIDTH), dest(width + 2 * GUARD);
+                for (uint32_t& p : source) p = static_cast<uint32_t>(random());
+                for (uint32_t& p : dest) p = static_cast<uint32_t>(random());
+                std::vector<uint32_t> expected = dest;
+                for (const ZoomRun& run : runs)
+                    for (int32_t i = 0; i < run.length; ++i) {
+                        uint32_t& out = expected[GUARD + run.x + i];
+                        out = ZoomedWord(source[run.source + i], out, fade);
+                    }
+                w.row(plan, fade, source.data(), dest.data() + GUARD);
+                ASSERT_EQ(dest, expected) << w.name << " background " << std::hex << background
+                                          << " step " << s << " first length " << lengths[0];
+            }
+    }
 }
