@@ -73,7 +73,9 @@ struct BlurLanes {
             Ops::SumsStep(row + x, up + x, down + x, weights, sums + 4 * x);
             Ops::SumsStep(row + x + P, up + x + P, down + x + P, weights, sums + 4 * (x + P));
         }
-        if (x + P <= n) {
+        // A step reads its P words and the one after; what it sums past n
+        // only feeds pixels the lanes never write.
+        if (x + P <= n || (x < n && x + P + 1 <= ch.readable)) {
             Ops::SumsStep(row + x, up + x, down + x, weights, sums + 4 * x);
             x += P;
         }
