@@ -91,6 +91,14 @@ void BlurRowLanes(const RenderState& state, FrameView view, int32_t y, int32_t l
         // The bottom row's last pixel reads nothing after it: the word
         // there may lie past the frame.
         ch.sumsEnd = bottom && last ? ch.n - 1 : ch.n;
+        // The frame ends after the bottom row's last pixel; the rows of
+        // zeros are a chunk long.
+        const intptr_t frameWords = (view.height - 1) * p + view.width;
+        const intptr_t chunk = BLUR_CHUNK;
+        const intptr_t below = bottom ? chunk : frameWords - ((y + 1) * p + x0);
+        const intptr_t here = frameWords - (y * p + x0);
+        const intptr_t readable = below < here ? below : here;
+        ch.readable = static_cast<int32_t>(readable < chunk ? readable : chunk);
         if (lanes == 16) BlurSumsAvx2(ch);
         else BlurSumsSse2(ch);
         if (top && x0 == 0)

@@ -73,7 +73,9 @@ struct BlurLanes {
             Ops::SumsStep(row + x, up + x, down + x, weights, sums + 4 * x);
             Ops::SumsStep(row + x + P, up + x + P, down + x + P, weights, sums + 4 * (x + P));
         }
-        if (x + P <= n) {
+        // A step reads its P words and the one after; what it sums past n
+        // only feeds pixels the lanes never write.
+        if (x + P <= n || (x < n && x + P + 1 <= ch.readable)) {
             Ops::SumsStep(row + x, up + x, down + x, weights, sums + 4 * x);
             x += P;
         }
@@ -200,13 +202,13 @@ struct BlurLanes {
         const int16_t* const sumsAt = ch.sums;
         const int32_t n = ch.n;
         const int32_t span = ch.span, warmup = ch.warmup, steps = warmup + span;
+        // The first lane that ends past the chunk: lane k ends at
+        // (k + 1) * span + warmup. Worked out once, so the pointers below
+        // take no branch each.
+        const int32_t whole = n >= warmup ? (n - warmup) / span : 0;
+        const int32_t spill = whole < Ops::Lanes ? whole : Ops::Lanes;
         uint32_t* dst[Ops::Lanes];
-        int32_t spill = Ops::Lanes;  // the first lane that ends past the chunk
-        for (int32_t k = 0; k < Ops::Lanes; ++k) {
-            const bool inside = (k + 1) * span + warmup <= n;
-            if (!inside && spill == Ops::Lanes) spill = k;
-            dst[k] = (inside ? ch.row : ch.out) + k * span;
-        }
+        for (int32_t k = 0; k < Ops::Lanes; ++k) dst[k] = (k < spill ? ch.row : ch.out) + k * span;
         const intptr_t lane = 4 * static_cast<intptr_t>(span);
         V leftB, leftG, leftR;
         {

@@ -47,6 +47,10 @@ struct BlurChunk {
     int32_t span;    // pixels per lane segment, even
     int32_t warmup;  // guessed pixels before each segment, even
     int32_t sumsEnd;      // sums are made for [0, sumsEnd); the driver does the rest
+    // Words from the chunk's start that lie inside the frame in row, up and
+    // down alike: where a whole vector step fits, the sums' tail takes one
+    // instead of going a pixel at a time.
+    int32_t readable;
     int32_t centreShift;  // the pixel's own weight, 1 << centreShift
     int32_t shift;        // 3: a kernel of weight 8, 2: of weight 4
     // BLUR_SCRATCH x 4: c * weight + up + down + right for blue, green and

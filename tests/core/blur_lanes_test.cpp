@@ -226,7 +226,8 @@ TEST(BlurLanes, MatchPlainCodeOnFlatBands) {
 TEST(BlurLanes, ReadNothingOutsideTheBlock) {
     PathRestorer restore;
     const struct { int32_t width, height; } shapes[] = {
-        {1, 2}, {2, 2}, {3, 2}, {4, 3}, {5, 2}, {7, 3}, {9, 4}, {17, 2}, {80, 3}, {81, 24}, {1030, 3},
+        {1, 2},  {2, 2},  {3, 2},  {4, 3},  {5, 2},   {7, 3},   {9, 4},    {13, 5},
+        {17, 2}, {21, 4}, {80, 3}, {81, 24}, {275, 5}, {283, 6}, {1030, 3},
     };
     uint32_t seed = 71;
     for (const auto& sh : shapes) {
