@@ -53,14 +53,7 @@ LiveParseResult ParseLiveOptions(int argc, const char* const* argv, LiveOptions&
     bool sizeGiven = false, windowGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                error = arg + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
+        auto value = [&](std::string& out) { return TakeOptionValue(argc, argv, i, out, error); };
         std::string v;
         if (arg == "-" || arg.empty() || arg[0] != '-') {
             if (!TakeInputName(arg, o.audio.input, o.audio.haveInput, error))

@@ -65,6 +65,16 @@ bool TakeInputName(const std::string& arg, std::string& input, bool& haveInput,
     return true;
 }
 
+bool TakeOptionValue(int argc, const char* const* argv, int& i, std::string& value,
+                     std::string& error) {
+    if (i + 1 >= argc) {
+        error = std::string(argv[i]) + " needs a value";
+        return false;
+    }
+    value = argv[++i];
+    return true;
+}
+
 bool ParseFrameSize(const std::string& text, int& w, int& h) {
     const size_t x = text.find_first_of("xX");
     if (x == std::string::npos) return false;
@@ -77,14 +87,7 @@ ParseResult ParseOptions(int argc, const char* const* argv, RenderOptions& o,
     bool inputsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                error = arg + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
+        auto value = [&](std::string& out) { return TakeOptionValue(argc, argv, i, out, error); };
         std::string v;
         if (inputsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
             if (!TakeInputName(arg, o.input, o.haveInput, error)) return PARSE_ERROR;

@@ -34,5 +34,10 @@ enum { MAX_FRAME_SIDE = 4096, MAX_FPS = 240 };
 bool TakeInputName(const std::string& arg, std::string& input, bool& haveInput,
                    std::string& error);
 
+// The value after the option argv[i], moving i onto it: false with error
+// set when the command line ends there.
+bool TakeOptionValue(int argc, const char* const* argv, int& i, std::string& value,
+                     std::string& error);
+
 // "WxH" (or "WXH"), each side 1 to MAX_FRAME_SIDE in plain digits.
 bool ParseFrameSize(const std::string& text, int& width, int& height);
