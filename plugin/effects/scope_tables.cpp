@@ -4,12 +4,19 @@
 
 #include "effects/layers.h"
 
+namespace {
+
+bool MadeFor(const ScopeTables& tables, float heightScale, float samplesPerColumn, int32_t height) {
+    return tables.made && tables.heightScale == heightScale &&
+           tables.samplesPerColumn == samplesPerColumn && tables.height == height;
+}
+
+}  // namespace
+
 void UpdateScopeTables(ScopeTables& tables, float heightScale, float samplesPerColumn,
                        int32_t height, int32_t width) {
     const int32_t sampleColumns = width < 0 ? 0 : width < SCOPE_TABLE_COLUMNS ? width : SCOPE_TABLE_COLUMNS;
-    if (tables.made && tables.heightScale == heightScale &&
-        tables.samplesPerColumn == samplesPerColumn && tables.height == height &&
-        tables.sampleColumns == sampleColumns)
+    if (MadeFor(tables, heightScale, samplesPerColumn, height) && tables.sampleColumns == sampleColumns)
         return;
     int32_t scaled[OFFSET_SAMPLE_VALUES];
     ScaledSamples(heightScale, scaled);
@@ -43,9 +50,7 @@ const ScopeTables& ScopeTablesFor(const LayerContext& ctx, ScopeTables& own) {
     const ScopeTables* kept = ctx.scopeTables;
     // Kept tables with fewer sample indices than the frame has columns are
     // still right: SampleOfColumn works out the rest.
-    if (kept && kept->made && kept->heightScale == ctx.heightScale &&
-        kept->samplesPerColumn == ctx.samplesPerColumn && kept->height == ctx.frame.height)
-        return *kept;
+    if (kept && MadeFor(*kept, ctx.heightScale, ctx.samplesPerColumn, ctx.frame.height)) return *kept;
     own.made = false;
     UpdateScopeTables(own, ctx.heightScale, ctx.samplesPerColumn, ctx.frame.height, ctx.frame.width);
     return own;
