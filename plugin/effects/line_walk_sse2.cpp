@@ -93,22 +93,19 @@ void ThickPolylineSse2(FrameView frame, const int32_t* points, int32_t count, ui
         const uint32_t iy = uint32_t(y2) - uint32_t(y1) + SHORT_SEGMENT_REACH;
         if (startFits & endFits & (ix < SHORT_SEGMENT_SPAN) & (iy < SHORT_SEGMENT_SPAN)) {
             const uint32_t entry = ix * SHORT_SEGMENT_SPAN + iy;
-            // All ones for pairs.
-            const ptrdiff_t asPairs = -ptrdiff_t(table.kind[entry] == SHORT_SEGMENT_PAIRS);
-            const ptrdiff_t items = table.count[entry];
+            const uint32_t pairItems = table.pairs[entry], singleItems = table.singles[entry];
             const __m128i* from = reinterpret_cast<const __m128i*>(table.offsets[entry]);
             const __m128i at = _mm_set1_epi32(y1 * int32_t(pitch) + x1);
-            __m128i* to = reinterpret_cast<__m128i*>(asPairs ? pair : single);
+            __m128i* to = reinterpret_cast<__m128i*>(pairItems ? pair : single);
             for (int k = 0; k < SHORT_SEGMENT_ITEMS / 4; ++k)
                 _mm_storeu_si128(to + k, _mm_add_epi32(_mm_madd_epi16(_mm_load_si128(from + k), weights), at));
-            pair += items & asPairs;
-            single += items & ~asPairs;
-            if (pair - pairs.at > LISTED_ITEMS) {
+            pair += pairItems;
+            single += singleItems;
+            // One test for both lists: neither is then fuller than the limit.
+            if ((pair - pairs.at) + (single - singles.at) > LISTED_ITEMS) {
                 AddPairs(frame.pixels, pairs.at, int32_t(pair - pairs.at), colour);
-                pair = pairs.at;
-            }
-            if (single - singles.at > LISTED_ITEMS) {
                 AddSingles(frame.pixels, singles.at, int32_t(single - singles.at), colour);
+                pair = pairs.at;
                 single = singles.at;
             }
         } else {

@@ -34,8 +34,8 @@ bool ListPairs(ShortSegments& table, int32_t entry, const Hits& hits) {
             ++x;
         }
     }
-    table.kind[entry] = SHORT_SEGMENT_PAIRS;
-    table.count[entry] = uint8_t(n);
+    table.pairs[entry] = uint8_t(n);
+    table.singles[entry] = 0;
     return true;
 }
 
@@ -48,8 +48,8 @@ void ListSingles(ShortSegments& table, int32_t entry, const Hits& hits) {
             for (uint32_t k = 0; k < hits(x, y) && n < SHORT_SEGMENT_ITEMS; ++k) SetItem(table, entry, n++, x, y);
         }
     }
-    table.kind[entry] = SHORT_SEGMENT_SINGLES;
-    table.count[entry] = uint8_t(n);
+    table.pairs[entry] = 0;
+    table.singles[entry] = uint8_t(n);
 }
 
 ShortSegments MakeShortSegments() {

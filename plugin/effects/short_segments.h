@@ -12,16 +12,16 @@ enum {
     SHORT_SEGMENT_ITEMS = 16  // the most pixels or pairs such a line covers
 };
 
-// A line's pixels come as single pixels, or as pairs side by side in a row
-// (a steep line's groups), which take their colour in one step.
-enum ShortSegmentKind { SHORT_SEGMENT_SINGLES = 0, SHORT_SEGMENT_PAIRS = 1 };
-
+// A line's pixels come as single pixels, or, where they all pair up side by
+// side in rows (a steep line's groups do), as pairs, which take their
+// colour in one step.
 struct ShortSegments {
-    // Per (dx, dy), at (dx + REACH) * SPAN + dy + REACH: the kind, how many
-    // items, and each one's (x, y) from the first end point as two 16-bit
-    // words, x first (of a pair, its left pixel); unused items are zero.
-    uint8_t kind[SHORT_SEGMENT_ENTRIES];
-    uint8_t count[SHORT_SEGMENT_ENTRIES];
+    // Per (dx, dy), at (dx + REACH) * SPAN + dy + REACH: how many pairs or
+    // how many single pixels (the other count is zero), and each item's
+    // (x, y) from the first end point as two 16-bit words, x first (of a
+    // pair, its left pixel); unused items are zero.
+    uint8_t pairs[SHORT_SEGMENT_ENTRIES];
+    uint8_t singles[SHORT_SEGMENT_ENTRIES];
     alignas(16) int16_t offsets[SHORT_SEGMENT_ENTRIES][2 * SHORT_SEGMENT_ITEMS];
 };
 
