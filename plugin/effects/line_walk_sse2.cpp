@@ -85,6 +85,8 @@ void ThickPolylineSse2(FrameView frame, const int32_t* points, int32_t count, ui
     const uint32_t xLimit = uint32_t(width - 1), yLimit = uint32_t(height - 1);
     auto fits = [&](int32_t x, int32_t y) { return (uint32_t(x) < xLimit) & (uint32_t(y) < yLimit); };
     bool startFits = count > 0 && fits(points[0], points[1]);
+    // Lines walked so far, and where the walk takes over all the rest.
+    int32_t walked = 0, rest = count;
     for (int32_t i = 0; i + 1 < count; ++i) {
         const int32_t* q = points + 2 * i;
         const int32_t x1 = q[0], y1 = q[1], x2 = q[2], y2 = q[3];
@@ -110,11 +112,18 @@ void ThickPolylineSse2(FrameView frame, const int32_t* points, int32_t count, ui
             }
         } else {
             WalkThickSegment(pen, x1, y1, x2, y2, width, height);
+            // Nearly all lines long (a big frame): looking each one up first
+            // only costs, so the plain walk takes the rest.
+            if (++walked > 16 && 8 * walked > 7 * i) {
+                rest = i + 1;
+                break;
+            }
         }
         startFits = endFits;
     }
     AddSingles(frame.pixels, singles.at, int32_t(single - singles.at), colour);
     AddPairs(frame.pixels, pairs.at, int32_t(pair - pairs.at), colour);
+    if (rest < count) WalkPolyline<Sse2Pixels, LINE_THICK>(frame, points + 2 * rest, count - rest, colour);
 }
 
 constexpr LinePath MakeSse2Lines() {

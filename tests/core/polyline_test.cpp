@@ -160,15 +160,19 @@ TEST(Polyline, ManyShortLinesAreDrawnAsLineByLine) {
     PathChoice restore;
     // Hundreds of short lines, as a scope draws them: more pixels than one
     // call lists at a time, mostly steep ones or mostly shallow ones, now
-    // and then a line that leaves the frame.
+    // and then a line that leaves the frame; and long lines first, after
+    // which the walk takes over.
     std::mt19937 r(77);
     for (const Frame& s : {Frame{64, 48, 64}, Frame{64, 48, 66}, Frame{275, 116, 276}}) {
-        for (int32_t shape = 0; shape < 3; ++shape) {
+        for (int32_t shape = 0; shape < 4; ++shape) {
             Points points = {s.w / 2, s.h / 2};
             for (int32_t i = 0; i < 700; ++i) {
+                // How far each point moves; which way is chosen below.
                 const int32_t big = int32_t(r() % 8), small = int32_t(r() % 3);
-                const int32_t dx = shape == 0 ? small : shape == 1 ? big : int32_t(r() % 17) - 8;
-                const int32_t dy = shape == 0 ? big : shape == 1 ? small : int32_t(r() % 17) - 8;
+                const bool far = shape == 2 || (shape == 3 && i < 40);
+                const uint32_t reach = shape == 3 ? 30 : 8;
+                const int32_t dx = shape == 0 ? small : shape == 1 ? big : far ? int32_t(r() % (reach + 1)) : small;
+                const int32_t dy = shape == 0 ? big : shape == 1 ? small : far ? int32_t(r() % (reach + 1)) : big;
                 const int32_t x = points[points.size() - 2], y = points[points.size() - 1];
                 // Back towards the middle from the edges, a little past them.
                 points.push_back(x > s.w ? x - dx : x < 0 ? x + dx : r() % 2 ? x + dx : x - dx);
