@@ -21,9 +21,8 @@ void DrawSolidScope(const LayerContext& ctx, const int8_t* waveform, const int32
             const int32_t n = ctx.frame.width - x0 < COLUMN_BATCH ? ctx.frame.width - x0 : COLUMN_BATCH;
             // The kept sample indices first, with no check per column.
             const int32_t kept = std::max(std::min(tables.sampleColumns - x0, n), 0);
-            const uint16_t* sampleOf = tables.sampleOfColumn + x0;
             for (int32_t i = 0; i < kept; ++i) {
-                const int32_t v = OffsetSample(samples[sampleOf[i]]);
+                const int32_t v = OffsetSample(samples[tables.sampleOfColumn[x0 + i]]);
                 lo[i] = barLo[v];
                 hi[i] = barHi[v];
             }
