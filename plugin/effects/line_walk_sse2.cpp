@@ -112,8 +112,8 @@ void ThickPolylineSse2(FrameView frame, const int32_t* points, int32_t count, ui
             }
         } else {
             WalkThickSegment(pen, x1, y1, x2, y2, width, height);
-            // Nearly all lines long (a big frame): looking each one up first
-            // only costs, so the plain walk takes the rest.
+            // Three lines in four long or clipped (a big frame): looking
+            // each one up first only costs, so the plain walk takes the rest.
             if (++walked > 16 && 4 * walked > 3 * i) {
                 rest = i + 1;
                 break;
