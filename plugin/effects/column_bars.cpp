@@ -23,25 +23,23 @@ void DrawColumnLines(FrameView frame, int32_t firstX, const int32_t* from, const
     for (int64_t x0 = xBegin; x0 < xEnd; x0 += COLUMN_BATCH) {
         const int32_t n = int32_t(std::min<int64_t>(xEnd - x0, COLUMN_BATCH));
         const int32_t skip = int32_t(x0 - firstX);
-        int32_t yMin = frame.height, yMax = 0;
         for (int32_t i = 0; i < n; ++i) {
             const int32_t a = from[skip + i], b = to[skip + i];
             lo[i] = std::max(std::min(a, b), 0);
             hi[i] = std::min(std::max(a, b), frame.height - 1);
-            if (lo[i] >= hi[i]) {
-                lo[i] = hi[i] = 0;
-                continue;
-            }
-            yMin = std::min(yMin, lo[i]);
-            yMax = std::max(yMax, hi[i]);
         }
-        AddColumnBars(frame, int32_t(x0), lo, hi, n, yMin, yMax, colour);
+        AddColumnBars(frame, int32_t(x0), lo, hi, n, colour);
     }
 }
 
 void AddColumnBars(FrameView frame, int32_t firstX, const int32_t* lo, const int32_t* hi, int32_t count,
-                   int32_t yMin, int32_t yMax, uint32_t colour) {
-    if (yMin >= yMax || count <= 0) return;
+                   uint32_t colour) {
+    if (count <= 0) return;
+    // Every bar lies in rows 0..height-2; only the row-by-row order needs
+    // the rows they span.
+    int32_t yMin = 0, yMax = frame.height - 1;
+    if (RowsAlias(frame.pitch)) ColumnsSpan(lo, hi, count, yMin, yMax);
+    if (yMin >= yMax) return;
     uint32_t* first = frame.pixels + ptrdiff_t(firstX);
     switch (ActiveSimdPath()) {
     case SIMD_AVX2: AddColumnBarsAvx2(first, frame.pitch, lo, hi, count, yMin, yMax, colour); break;

@@ -16,11 +16,11 @@ void DrawColumnLines(FrameView frame, int32_t firstX, const int32_t* from, const
                      int32_t count, uint32_t colour);
 
 // The same for bars already clipped: column firstX + i covers rows
-// [lo[i], hi[i]), all on the frame (0 <= lo, hi <= height - 1), and every
-// bar lies within rows yMin..yMax-1; lo[i] >= hi[i] draws nothing. The
-// columns firstX .. firstX + count - 1 all lie on the frame.
+// [lo[i], hi[i]), on the frame (0 <= lo < hi <= height - 1); a bar with
+// lo[i] >= hi[i] draws nothing, whatever its rows. The columns firstX ..
+// firstX + count - 1 all lie on the frame.
 void AddColumnBars(FrameView frame, int32_t firstX, const int32_t* lo, const int32_t* hi, int32_t count,
-                   int32_t yMin, int32_t yMax, uint32_t colour);
+                   uint32_t colour);
 
 // The rows [rowFrom, rowTo) some column of lo[0..n), hi[0..n) covers; empty
 // (rowFrom >= rowTo) when none covers a row. Neighbouring columns of a

@@ -3,6 +3,22 @@
 #include "effects/column_bars.h"
 #include "effects/pixel_ops.h"
 
+// The rows the eight bars l, h span, as ColumnsSpan gives them: empty bars
+// are left out, and none drawn gives an empty span.
+static inline void SpanOfEight(__m256i l, __m256i h, int32_t& rowFrom, int32_t& rowTo) {
+    const __m256i drawn = _mm256_cmpgt_epi32(h, l);
+    const __m256i from = _mm256_blendv_epi8(_mm256_set1_epi32(INT32_MAX), l, drawn);
+    const __m256i to = _mm256_blendv_epi8(_mm256_set1_epi32(INT32_MIN), h, drawn);
+    __m128i f = _mm_min_epi32(_mm256_castsi256_si128(from), _mm256_extracti128_si256(from, 1));
+    __m128i t = _mm_max_epi32(_mm256_castsi256_si128(to), _mm256_extracti128_si256(to, 1));
+    f = _mm_min_epi32(f, _mm_shuffle_epi32(f, _MM_SHUFFLE(1, 0, 3, 2)));
+    t = _mm_max_epi32(t, _mm_shuffle_epi32(t, _MM_SHUFFLE(1, 0, 3, 2)));
+    f = _mm_min_epi32(f, _mm_shuffle_epi32(f, _MM_SHUFFLE(2, 3, 0, 1)));
+    t = _mm_max_epi32(t, _mm_shuffle_epi32(t, _MM_SHUFFLE(2, 3, 0, 1)));
+    rowFrom = _mm_cvtsi128_si32(f);
+    rowTo = _mm_cvtsi128_si32(t);
+}
+
 // Group by group of eight columns, each over the rows it covers.
 static void AddColumnBarsByColumns(uint32_t* first, ptrdiff_t pitch, const int32_t* lo, const int32_t* hi,
                                    int32_t count, uint32_t colour) {
@@ -11,10 +27,10 @@ static void AddColumnBarsByColumns(uint32_t* first, ptrdiff_t pitch, const int32
     const __m256i one = _mm256_set1_epi32(1);
     int32_t i = 0;
     for (; i + 8 <= count; i += 8) {
-        int32_t rowFrom, rowTo;
-        ColumnsSpan(lo + i, hi + i, 8, rowFrom, rowTo);
         const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lo + i));
         const __m256i h = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hi + i));
+        int32_t rowFrom, rowTo;
+        SpanOfEight(l, h, rowFrom, rowTo);
         __m256i yy = _mm256_set1_epi32(rowFrom);
         uint32_t* row = first + ptrdiff_t(rowFrom) * pitch + i;
         for (int32_t y = rowFrom; y < rowTo; ++y, row += pitch) {

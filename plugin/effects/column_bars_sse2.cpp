@@ -3,6 +3,27 @@
 #include "effects/column_bars.h"
 #include "effects/pixel_ops.h"
 
+// a where take is all ones, b elsewhere.
+static inline __m128i Select(__m128i take, __m128i a, __m128i b) {
+    return _mm_or_si128(_mm_and_si128(take, a), _mm_andnot_si128(take, b));
+}
+
+// The rows the four bars l, h span, as ColumnsSpan gives them: empty bars
+// are left out, and none drawn gives an empty span.
+static inline void SpanOfFour(__m128i l, __m128i h, int32_t& rowFrom, int32_t& rowTo) {
+    const __m128i drawn = _mm_cmpgt_epi32(h, l);
+    __m128i f = Select(drawn, l, _mm_set1_epi32(INT32_MAX));
+    __m128i t = Select(drawn, h, _mm_set1_epi32(INT32_MIN));
+    for (int k = 0; k < 2; ++k) {
+        const __m128i fs = k == 0 ? _mm_shuffle_epi32(f, _MM_SHUFFLE(1, 0, 3, 2)) : _mm_shuffle_epi32(f, _MM_SHUFFLE(2, 3, 0, 1));
+        const __m128i ts = k == 0 ? _mm_shuffle_epi32(t, _MM_SHUFFLE(1, 0, 3, 2)) : _mm_shuffle_epi32(t, _MM_SHUFFLE(2, 3, 0, 1));
+        f = Select(_mm_cmpgt_epi32(f, fs), fs, f);
+        t = Select(_mm_cmpgt_epi32(ts, t), ts, t);
+    }
+    rowFrom = _mm_cvtsi128_si32(f);
+    rowTo = _mm_cvtsi128_si32(t);
+}
+
 // Four columns at a time, row by row over the rows those four cover.
 static void AddColumnBarsByColumns(uint32_t* first, ptrdiff_t pitch, const int32_t* lo, const int32_t* hi,
                                    int32_t count, uint32_t colour) {
@@ -11,10 +32,10 @@ static void AddColumnBarsByColumns(uint32_t* first, ptrdiff_t pitch, const int32
     const __m128i one = _mm_set1_epi32(1);
     int32_t i = 0;
     for (; i + 4 <= count; i += 4) {
-        int32_t rowFrom, rowTo;
-        ColumnsSpan(lo + i, hi + i, 4, rowFrom, rowTo);
         const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lo + i));
         const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi + i));
+        int32_t rowFrom, rowTo;
+        SpanOfFour(l, h, rowFrom, rowTo);
         __m128i yy = _mm_set1_epi32(rowFrom);
         uint32_t* row = first + ptrdiff_t(rowFrom) * pitch + i;
         for (int32_t y = rowFrom; y < rowTo; ++y, row += pitch) {

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "effects/column_bars.h"
 #include "effects/layer_math.h"
 #include "effects/layers.h"
@@ -17,15 +19,19 @@ void DrawSolidScope(const LayerContext& ctx, const int8_t* waveform, const int32
         // rows come straight from the tables.
         for (int32_t x0 = 0; x0 < ctx.frame.width; x0 += COLUMN_BATCH) {
             const int32_t n = ctx.frame.width - x0 < COLUMN_BATCH ? ctx.frame.width - x0 : COLUMN_BATCH;
-            int32_t yMin = INT32_MAX, yMax = 0;
-            for (int32_t i = 0; i < n; ++i) {
+            // The kept sample indices first, with no check per column.
+            const int32_t kept = std::max(std::min(tables.sampleColumns - x0, n), 0);
+            for (int32_t i = 0; i < kept; ++i) {
+                const int32_t v = OffsetSample(samples[tables.sampleOfColumn[x0 + i]]);
+                lo[i] = barLo[v];
+                hi[i] = barHi[v];
+            }
+            for (int32_t i = kept; i < n; ++i) {
                 const int32_t v = OffsetSample(samples[SampleOfColumn(tables, x0 + i)]);
                 lo[i] = barLo[v];
                 hi[i] = barHi[v];
-                yMin = lo[i] < yMin ? lo[i] : yMin;
-                yMax = hi[i] > yMax ? hi[i] : yMax;
             }
-            AddColumnBars(ctx.frame, x0, lo, hi, n, yMin, yMax, colour);
+            AddColumnBars(ctx.frame, x0, lo, hi, n, colour);
         }
     }
 }

@@ -104,8 +104,11 @@ TEST(Polyline, EachKindOfLineIsDrawnAsByItself) {
 TEST(Polyline, RandomPolylinesOnEverySizeAreDrawnAsLineByLine) {
     PathChoice restore;
     std::mt19937 r(31);
+    // Rows a multiple of 4096 bytes apart, and a pitch too wide for 16 bits,
+    // take the walk for every line.
     const Frame frames[] = {{1, 1, 1}, {2, 2, 2}, {2, 9, 3}, {9, 2, 9}, {17, 13, 17},
-                            {81, 24, 81}, {275, 116, 276}, {550, 232, 552}, {1024, 20, 1024}};
+                            {81, 24, 81}, {275, 116, 276}, {550, 232, 552}, {1024, 20, 1024},
+                            {9, 3, 32768}};
     for (const Frame& s : frames) {
         for (int round = 0; round < 12; ++round) {
             // Mostly on or just around the frame, where lines are short and
@@ -123,6 +126,59 @@ TEST(Polyline, RandomPolylinesOnEverySizeAreDrawnAsLineByLine) {
             }
             const uint32_t colour = r() % 3 ? r() & 0xFFFFFF : 0xFFFFFF;
             ExpectSameAsEachLine(s, points, colour, r(), "random");
+        }
+    }
+}
+
+TEST(Polyline, EveryShortThickLineFromEveryPointIsDrawnAsByItself) {
+    PathChoice restore;
+    // Lines up to one step longer than the looked-up ones, there and back,
+    // from every point on and just around the frame.
+    const int32_t reach = 8;
+    for (const Frame& s : {Frame{12, 9, 12}, Frame{12, 9, 13}}) {
+        uint32_t seed = 5;
+        for (int32_t y = -1; y <= s.h; ++y) {
+            for (int32_t x = -1; x <= s.w; ++x) {
+                for (int32_t dx = -reach; dx <= reach; ++dx) {
+                    for (int32_t dy = -reach; dy <= reach; ++dy) {
+                        const Points points = {x, y, x + dx, y + dy, x, y};
+                        const std::vector<uint32_t> want = DrawEachLine(s, points, true, 0x30A0FF, ++seed);
+                        for (SimdPath path : {SIMD_SSE2, SIMD_AVX2}) {
+                            if (!SimdPathAvailable(path)) continue;
+                            ASSERT_EQ(DrawAsPolyline(path, s, points, true, 0x30A0FF, seed), want)
+                                << SimdPathName(path) << " from " << x << "," << y << " by " << dx << "," << dy
+                                << " pitch " << s.pitch;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(Polyline, ManyShortLinesAreDrawnAsLineByLine) {
+    PathChoice restore;
+    // Hundreds of short lines, as a scope draws them: more pixels than one
+    // call lists at a time, mostly steep ones or mostly shallow ones, now
+    // and then a line that leaves the frame; and long lines first, after
+    // which the walk takes over.
+    std::mt19937 r(77);
+    for (const Frame& s : {Frame{64, 48, 64}, Frame{64, 48, 66}, Frame{275, 116, 276}}) {
+        for (int32_t shape = 0; shape < 4; ++shape) {
+            Points points = {s.w / 2, s.h / 2};
+            for (int32_t i = 0; i < 700; ++i) {
+                // How far each point moves; which way is chosen below.
+                const int32_t big = int32_t(r() % 8), small = int32_t(r() % 3);
+                const bool far = shape == 2 || (shape == 3 && i < 40);
+                const uint32_t reach = shape == 3 ? 30 : 8;
+                const int32_t dx = shape == 0 ? small : shape == 1 ? big : far ? int32_t(r() % (reach + 1)) : small;
+                const int32_t dy = shape == 0 ? big : shape == 1 ? small : far ? int32_t(r() % (reach + 1)) : big;
+                const int32_t x = points[points.size() - 2], y = points[points.size() - 1];
+                // Back towards the middle from the edges, a little past them.
+                points.push_back(x > s.w ? x - dx : x < 0 ? x + dx : r() % 2 ? x + dx : x - dx);
+                points.push_back(y > s.h ? y - dy : y < 0 ? y + dy : r() % 2 ? y + dy : y - dy);
+            }
+            ExpectSameAsEachLine(s, points, r() & 0xFFFFFF, r(), "many short lines");
         }
     }
 }
