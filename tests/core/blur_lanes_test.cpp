@@ -4,76 +4,12 @@
 
 #include <vector>
 
+#include "blur_test_frames.h"
 #include "faded_state.h"
 #include "guarded_frame.h"
 #include "render/blur_paths.h"
 #include "render/post_process.h"
 #include "render/simd_path.h"
-
-namespace {
-
-std::vector<SimdPath> LanePaths() {
-    std::vector<SimdPath> paths;
-    for (SimdPath p : {SIMD_SSE2, SIMD_AVX2})
-        if (SimdPathAvailable(p)) paths.push_back(p);
-    return paths;
-}
-
-// Puts the chosen path and the lanes' speculation back after each test.
-struct PathRestorer {
-    SimdPath path = ActiveSimdPath();
-    BlurSpeculation speculation = BlurSpeculationControl();
-    ~PathRestorer() {
-        SetSimdPath(path);
-        BlurSpeculationControl() = speculation;
-    }
-};
-
-uint32_t Next(uint32_t& seed) {
-    seed = seed * 1664525u + 1013904223u;
-    return seed ^ (seed >> 15);
-}
-
-struct Shape {
-    int32_t width, height, pitch;
-};
-
-// Noise with some pixels at full white, so sums reach their largest.
-GuardedFrame NoisyFrame(const Shape& sh, uint32_t seed) {
-    GuardedFrame frame(sh.width, sh.height, sh.pitch);
-    frame.fillNoise(seed);
-    uint32_t s = seed;
-    for (size_t i = 0; i < frame.blockWords(); ++i)
-        if (Next(s) % 5 == 0) frame.pixels()[i] |= 0x00FFFFFFu;
-    return frame;
-}
-
-// The first word where two frames differ, or -1.
-long FirstDifference(const GuardedFrame& a, const GuardedFrame& b) {
-    for (size_t i = 0; i < a.words.size(); ++i)
-        if (a.words[i] != b.words[i]) return static_cast<long>(i);
-    return -1;
-}
-
-// Blurs copies of one frame with the plain code and with every lane path.
-void ExpectLanesMatchOn(const RenderState& s, const Shape& sh, const GuardedFrame& original) {
-    GuardedFrame expected = original;
-    BlurFrameScalar(s, FrameView{expected.pixels(), sh.pitch, sh.width, sh.height});
-    for (SimdPath path : LanePaths()) {
-        SetSimdPath(path);
-        GuardedFrame frame = original;
-        BlurFrame(s, FrameView{frame.pixels(), sh.pitch, sh.width, sh.height});
-        ASSERT_EQ(FirstDifference(frame, expected), -1)
-            << "word (guards first) " << SimdPathName(path) << " " << sh.width << "x" << sh.height << " pitch " << sh.pitch
-            << " step " << s.fadeRule.step;
-    }
-}
-
-void ExpectLanesMatch(const RenderState& s, const Shape& sh, uint32_t seed) {
-    ExpectLanesMatchOn(s, sh, NoisyFrame(sh, seed));
-}
-
-}  // namespace
 
 // The fold the lanes use in place of the table, for both kernel weights,
 // every sum a kernel can reach, every fade step the render pass uses and

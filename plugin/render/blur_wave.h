@@ -1,0 +1,47 @@
+// The middle rows of the blur as a skewed wavefront: a block of rows, one
+// row per 16-bit lane, lane i a column behind lane i - 1. At each step a
+// lane's upper neighbour is what the lane above made the step before and
+// its left neighbour what it made itself, so every lane moves on at once
+// and only whole pixels cross between the rows' layout and the lanes'.
+#pragma once
+#include <cstdint>
+
+#include "render/frame_view.h"
+#include "render/render_state.h"
+
+enum {
+    WAVE_LANES_AVX2 = 16,
+    // Columns of slack before and after a row in the planes below, for the
+    // lanes that are before the row's start or past its end.
+    WAVE_PLANE_BEFORE = 32,
+    WAVE_PLANE_AFTER = 48,
+    // Wider rows take the row-by-row lanes.
+    WAVE_MAX_WIDTH = 2048,
+    WAVE_PLANE = WAVE_PLANE_BEFORE + WAVE_MAX_WIDTH + WAVE_PLANE_AFTER,
+};
+
+// One block of rows, all of them middle rows.
+struct WaveBlock {
+    uint32_t* rows;  // the block's first row
+    intptr_t pitch;
+    int32_t width;
+    // One channel of the row above the block (already blurred) and of the
+    // row below it (still old), indexed by column.
+    const int16_t* up[3];
+    const int16_t* down[3];
+    // Each row's left neighbour at its first pixel, per channel.
+    int16_t left[3][16];
+    bool towardBlack;
+    int16_t step;     // the fade's step, 0 to 255
+    int16_t top[3];   // 8a + 7 per channel
+};
+
+void BlurWaveAvx2(const WaveBlock& block);
+// A row's blue, green and red as 16-bit planes.
+void MakeWavePlanesAvx2(const uint32_t* row, int32_t width, int16_t* const* planes);
+
+// Whole frame: the wave where it applies, the row lanes elsewhere.
+void BlurFrameWave(const RenderState& state, FrameView frame, int32_t lanes);
+
+// For tests and benchmarks: false leaves every row to the row lanes.
+bool& BlurWaveEnabled();

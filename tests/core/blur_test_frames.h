@@ -1,0 +1,86 @@
+// What the blur's fast-path tests share: noisy frames, the paths to try
+// and the comparison with the plain code, word for word.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "guarded_frame.h"
+#include "render/blur_paths.h"
+#include "render/blur_wave.h"
+#include "render/post_process.h"
+#include "render/simd_path.h"
+
+namespace {
+
+std::vector<SimdPath> LanePaths() {
+    std::vector<SimdPath> paths;
+    for (SimdPath p : {SIMD_SSE2, SIMD_AVX2})
+        if (SimdPathAvailable(p)) paths.push_back(p);
+    return paths;
+}
+
+// Puts the chosen path and the lanes' speculation back after each test.
+struct PathRestorer {
+    SimdPath path = ActiveSimdPath();
+    BlurSpeculation speculation = BlurSpeculationControl();
+    bool wave = BlurWaveEnabled();
+    ~PathRestorer() {
+        SetSimdPath(path);
+        BlurSpeculationControl() = speculation;
+        BlurWaveEnabled() = wave;
+    }
+};
+
+uint32_t Next(uint32_t& seed) {
+    seed = seed * 1664525u + 1013904223u;
+    return seed ^ (seed >> 15);
+}
+
+struct Shape {
+    int32_t width, height, pitch;
+};
+
+// Noise with some pixels at full white, so sums reach their largest.
+GuardedFrame NoisyFrame(const Shape& sh, uint32_t seed) {
+    GuardedFrame frame(sh.width, sh.height, sh.pitch);
+    frame.fillNoise(seed);
+    uint32_t s = seed;
+    for (size_t i = 0; i < frame.blockWords(); ++i)
+        if (Next(s) % 5 == 0) frame.pixels()[i] |= 0x00FFFFFFu;
+    return frame;
+}
+
+// The first word where two frames differ, or -1.
+long FirstDifference(const GuardedFrame& a, const GuardedFrame& b) {
+    for (size_t i = 0; i < a.words.size(); ++i)
+        if (a.words[i] != b.words[i]) return static_cast<long>(i);
+    return -1;
+}
+
+// Blurs copies of one frame with the plain code and with every lane path,
+// with the wave of rows and without it.
+void ExpectLanesMatchOn(const RenderState& s, const Shape& sh, const GuardedFrame& original) {
+    GuardedFrame expected = original;
+    BlurFrameScalar(s, FrameView{expected.pixels(), sh.pitch, sh.width, sh.height});
+    const bool wave = BlurWaveEnabled();
+    for (SimdPath path : LanePaths()) {
+        SetSimdPath(path);
+        for (bool withWave : {true, false}) {
+            BlurWaveEnabled() = withWave;
+            GuardedFrame frame = original;
+            BlurFrame(s, FrameView{frame.pixels(), sh.pitch, sh.width, sh.height});
+            ASSERT_EQ(FirstDifference(frame, expected), -1)
+                << "word (guards first) " << SimdPathName(path) << (withWave ? " wave " : " ")
+                << sh.width << "x" << sh.height << " pitch " << sh.pitch << " step "
+                << s.fadeRule.step;
+        }
+    }
+    BlurWaveEnabled() = wave;
+}
+
+void ExpectLanesMatch(const RenderState& s, const Shape& sh, uint32_t seed) {
+    ExpectLanesMatchOn(s, sh, NoisyFrame(sh, seed));
+}
+
+}  // namespace

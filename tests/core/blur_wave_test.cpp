@@ -1,0 +1,62 @@
+// The wave of rows against the plain code, word for word, where its own
+// edges lie: heights around whole blocks of rows, the shortest rows it
+// takes, the word before each row, every fade step.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "blur_test_frames.h"
+#include "faded_state.h"
+#include "guarded_frame.h"
+#include "render/blur_wave.h"
+
+// Heights from one block of rows less one to three blocks and a few,
+// widths from one pixel past the shortest row the wave takes (and the
+// shorter ones it leaves to the lanes), padding of one to four words.
+TEST(BlurWave, MatchesPlainCodeAroundBlocks) {
+    PathRestorer restore;
+    uint32_t seed = 101;
+    for (int32_t height : {17, 18, 19, 33, 34, 35, 36, 50, 51}) {
+        for (int32_t width : {1, 5, 20, 31, 32, 33, 34, 35, 36, 37, 39, 40, 47, 64, 65, 97}) {
+            const int32_t pitch = width + 1 + static_cast<int32_t>(Next(seed) % 4);
+            const int32_t background = Next(seed) % 3 ? 0 : static_cast<int32_t>(Next(seed) & 0xFFFFFF);
+            const RenderState s =
+                FadedState(width, height, background, static_cast<int32_t>(Next(seed) % 40));
+            ExpectLanesMatch(s, {width, height, pitch}, Next(seed));
+        }
+    }
+}
+
+// Every fade step toward black (one saturating subtraction in the wave)
+// and toward a random colour (the full fold).
+TEST(BlurWave, MatchesPlainCodeAtEveryStep) {
+    PathRestorer restore;
+    uint32_t seed = 103;
+    for (int32_t step = 0; step < 128; ++step) {
+        for (int32_t background : {0, static_cast<int32_t>(Next(seed) & 0xFFFFFF)}) {
+            const RenderState s = FadedState(61, 35, background, step);
+            ExpectLanesMatch(s, {61, 35, 64}, Next(seed));
+        }
+    }
+}
+
+// The docked sizes and wide rows, up to the widest the wave takes and past
+// it; the padding word before each row is what every first pixel reads.
+TEST(BlurWave, MatchesPlainCodeAtUsersSizes) {
+    PathRestorer restore;
+    const Shape shapes[] = {{275, 116, 276}, {550, 232, 552}, {1023, 40, 1024},
+                            {1024, 37, 1028}, {2048, 19, 2049}, {2049, 18, 2052}};
+    uint32_t seed = 107;
+    for (const Shape& sh : shapes) {
+        for (int32_t background : {0, 0x00204080}) {
+            const RenderState s = FadedState(sh.width, sh.height, background, 3);
+            GuardedFrame frame = NoisyFrame(sh, Next(seed));
+            // Padding at its brightest and darkest in turn, so a first pixel
+            // that read anything else would show.
+            for (int32_t y = 0; y < sh.height; ++y)
+                for (int32_t x = sh.width; x < sh.pitch; ++x)
+                    frame.at(x, y) = y % 2 ? 0xFFFFFFFFu : 0x01000000u;
+            ExpectLanesMatchOn(s, sh, frame);
+        }
+    }
+}
