@@ -8,17 +8,19 @@ namespace {
 
 int16_t Channel(uint32_t p, int c) { return static_cast<int16_t>((p >> (8 * c)) & 0xFF); }
 
-void MakePlanes(const uint32_t* row, int32_t width, int16_t (*planes)[WAVE_PLANE]) {
+void MakePlanes(const uint32_t* row, int32_t width, int32_t lanes,
+                int16_t (*planes)[WAVE_PLANE]) {
     int16_t* const at[3] = {planes[0] + WAVE_PLANE_BEFORE, planes[1] + WAVE_PLANE_BEFORE,
                             planes[2] + WAVE_PLANE_BEFORE};
-    MakeWavePlanesAvx2(row, width, at);
+    if (lanes == WAVE_LANES_AVX2) MakeWavePlanesAvx2(row, width, at);
+    else MakeWavePlanesSse2(row, width, at);
 }
 
 bool WaveFits(FrameView view, int32_t lanes) {
     // Narrow rows leave too few steps inside them; the lanes' reads before
     // and after a row stay inside the frame only with rows to spare.
-    return BlurWaveEnabled() && lanes == WAVE_LANES_AVX2 && view.pitch > view.width && view.width >= 32 &&
-           view.width <= WAVE_MAX_WIDTH && view.height >= 2 + WAVE_LANES_AVX2;
+    return BlurWaveEnabled() && view.pitch > view.width && view.width >= 32 &&
+           view.width <= WAVE_MAX_WIDTH && view.height >= 2 + lanes;
 }
 
 }  // namespace
@@ -50,13 +52,14 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
     blk.step = static_cast<int16_t>(rule.step);
     const intptr_t p = view.pitch;
     int32_t y0 = 1;
-    for (; y0 + WAVE_LANES_AVX2 < view.height; y0 += WAVE_LANES_AVX2) {
+    for (; y0 + lanes < view.height; y0 += lanes) {
         blk.rows = view.pixels + y0 * p;
-        MakePlanes(blk.rows - p, view.width, planes[0]);
-        MakePlanes(blk.rows + WAVE_LANES_AVX2 * p, view.width, planes[1]);
-        for (int32_t i = 0; i < WAVE_LANES_AVX2; ++i)
+        MakePlanes(blk.rows - p, view.width, lanes, planes[0]);
+        MakePlanes(blk.rows + lanes * p, view.width, lanes, planes[1]);
+        for (int32_t i = 0; i < lanes; ++i)
             for (int c = 0; c < 3; ++c) blk.left[c][i] = Channel(blk.rows[i * p - 1], c);
-        BlurWaveAvx2(blk);
+        if (lanes == WAVE_LANES_AVX2) BlurWaveAvx2(blk);
+        else BlurWaveSse2(blk);
     }
     BlurRowsLanes(state, view, lanes, y0, view.height);
 }

@@ -11,6 +11,7 @@
 
 enum {
     WAVE_LANES_AVX2 = 16,
+    WAVE_LANES_SSE2 = 8,
     // Columns of slack before and after a row in the planes below, for the
     // lanes that are before the row's start or past its end.
     WAVE_PLANE_BEFORE = 32,
@@ -36,9 +37,12 @@ struct WaveBlock {
     int16_t top[3];   // 8a + 7 per channel
 };
 
+// Sixteen rows (AVX2) or eight (SSE2) from block.rows on.
 void BlurWaveAvx2(const WaveBlock& block);
+void BlurWaveSse2(const WaveBlock& block);
 // A row's blue, green and red as 16-bit planes.
 void MakeWavePlanesAvx2(const uint32_t* row, int32_t width, int16_t* const* planes);
+void MakeWavePlanesSse2(const uint32_t* row, int32_t width, int16_t* const* planes);
 
 // Whole frame: the wave where it applies, the row lanes elsewhere.
 void BlurFrameWave(const RenderState& state, FrameView frame, int32_t lanes);
