@@ -16,10 +16,58 @@ void MakePlanes(const uint32_t* row, int32_t width, int32_t lanes,
     else MakeWavePlanesSse2(row, width, at);
 }
 
+int32_t ChannelsDiffer(uint32_t a, uint32_t b) { return ((a ^ b) & 0x00FFFFFFu) != 0; }
+
+// A packed row's left neighbour before the row above has made it: the old
+// value faded one step, which is what a still picture gives.
+uint32_t GuessLeft(uint32_t old, const FadeRule& rule, int32_t forced) {
+    uint32_t guess = 0;
+    for (int c = 0; c < 3; ++c) {
+        const int32_t v = forced >= 0 ? forced & 0xFF
+                                      : FoldedFade(Channel(old, c) << 3, 3, rule.step,
+                                                   rule.background[c]);
+        guess |= static_cast<uint32_t>(v) << (8 * c);
+    }
+    return guess;
+}
+
+// After a block of packed rows: each row whose guessed left neighbour was
+// not the row above's true last pixel, or whose row above changed, is
+// worked again from its first pixel with the kept old terms, until it is
+// past every column the row above changed and agrees with what the wave
+// wrote; from there on the wave's chain was the true one.
+void RepairPackedRows(const WaveBlock& blk, int32_t lanes, const uint32_t* guessed,
+                      const FadeRule& rule) {
+    int32_t changedEnd = 0;  // the row above changed in [0, changedEnd)
+    uint32_t repaired = 0;
+    for (int32_t i = 1; i < lanes; ++i) {
+        uint32_t* const row = blk.rows + i * blk.pitch;
+        const uint32_t* const above = row - blk.pitch;
+        const uint32_t left = row[-1];
+        if (changedEnd == 0 && !ChannelsDiffer(left, guessed[i])) continue;
+        int32_t l[3] = {Channel(left, 0), Channel(left, 1), Channel(left, 2)};
+        int32_t x = 0;
+        for (; x < blk.width; ++x) {
+            const int16_t* const terms = blk.terms + 3 * (x + i) * lanes + i;
+            uint32_t pixel = row[x] & 0xFF000000u;
+            for (int c = 0; c < 3; ++c) {
+                l[c] = FoldedFade(terms[c * lanes] + Channel(above[x], c) + l[c], 3, rule.step,
+                                  rule.background[c]);
+                pixel |= static_cast<uint32_t>(l[c]) << (8 * c);
+            }
+            if (x >= changedEnd && pixel == row[x]) break;
+            row[x] = pixel;
+            ++repaired;
+        }
+        changedEnd = x;
+    }
+    BlurSpeculationControl().repaired += repaired;
+}
+
 bool WaveFits(FrameView view, int32_t lanes) {
     // Narrow rows leave too few steps inside them; the lanes' reads before
     // and after a row stay inside the frame only with rows to spare.
-    return BlurWaveEnabled() && view.pitch > view.width && view.width >= 32 &&
+    return BlurWaveEnabled() && view.pitch >= view.width && view.width >= 32 &&
            view.width <= WAVE_MAX_WIDTH && view.height >= 2 + lanes;
 }
 
@@ -51,15 +99,31 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
     blk.towardBlack = rule.background[0] == 0 && rule.background[1] == 0 && rule.background[2] == 0;
     blk.step = static_cast<int16_t>(rule.step);
     const intptr_t p = view.pitch;
+    const bool packed = view.pitch == view.width;
+    // Old terms of one block of packed rows, kept for the repair: made once,
+    // as wide as the widest row the wave takes.
+    alignas(32) static int16_t terms[WAVE_MAX_STEPS * 3 * WAVE_LANES_AVX2];
+    blk.terms = packed ? terms : nullptr;
+    uint32_t oldFirst[WAVE_LANES_AVX2];
+    uint32_t guessed[WAVE_LANES_AVX2];
+    blk.oldFirst = oldFirst;
+    const int32_t forced = BlurSpeculationControl().guess;
     int32_t y0 = 1;
     for (; y0 + lanes < view.height; y0 += lanes) {
         blk.rows = view.pixels + y0 * p;
         MakePlanes(blk.rows - p, view.width, lanes, planes[0]);
         MakePlanes(blk.rows + lanes * p, view.width, lanes, planes[1]);
-        for (int32_t i = 0; i < lanes; ++i)
-            for (int c = 0; c < 3; ++c) blk.left[c][i] = Channel(blk.rows[i * p - 1], c);
+        for (int32_t i = 0; i < lanes; ++i) {
+            // The word before each row: padding, or in packed rows the row
+            // above's last pixel, known only for the first row.
+            const uint32_t before = blk.rows[i * p - 1];
+            guessed[i] = packed && i > 0 ? GuessLeft(before, rule, forced) : before;
+            oldFirst[i] = blk.rows[(i + 1) * p];
+            for (int c = 0; c < 3; ++c) blk.left[c][i] = Channel(guessed[i], c);
+        }
         if (lanes == WAVE_LANES_AVX2) BlurWaveAvx2(blk);
         else BlurWaveSse2(blk);
+        if (packed) RepairPackedRows(blk, lanes, guessed, rule);
     }
     BlurRowsLanes(state, view, lanes, y0, view.height);
 }

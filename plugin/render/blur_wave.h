@@ -19,6 +19,8 @@ enum {
     // Wider rows take the row-by-row lanes.
     WAVE_MAX_WIDTH = 2048,
     WAVE_PLANE = WAVE_PLANE_BEFORE + WAVE_MAX_WIDTH + WAVE_PLANE_AFTER,
+    // Steps a block takes at most: its row, the skew and a group's rounding.
+    WAVE_MAX_STEPS = WAVE_MAX_WIDTH + 32,
 };
 
 // One block of rows, all of them middle rows.
@@ -32,6 +34,15 @@ struct WaveBlock {
     const int16_t* down[3];
     // Each row's left neighbour at its first pixel, per channel.
     int16_t left[3][16];
+    // Packed rows (pitch == width) only, else null: each row's first
+    // pixel reads the row above's last one, which the wave makes long after
+    // the row started. Every lane but the first starts from a guess, and
+    // the wave keeps each step's old terms 4c + r + d here, step by step
+    // and lane by lane, so that a wrong guess is worked again afterwards.
+    int16_t* terms;
+    // The old first pixel of each row below, the last pixel's right
+    // neighbour, which the wave has blurred before it gets there.
+    const uint32_t* oldFirst;
     bool towardBlack;
     int16_t step;     // the fade's step, 0 to 255
     int16_t top[3];   // 8a + 7 per channel

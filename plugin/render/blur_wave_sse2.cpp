@@ -65,11 +65,12 @@ WAVE_INLINE V Fade(V sum, const Fold& f, int c) {
 // One channel of one step: made, every lane's result of the step before,
 // moves on to this step's; now and next are the old values at this step
 // and the next.
-template <bool ToBlack>
+template <bool ToBlack, bool Packed>
 WAVE_INLINE V Channel(V now, V next, V made, const int16_t* down, const int16_t* up,
-                      const Fold& f, int c) {
+                      const Fold& f, int c, int16_t* terms) {
     const V old =
         _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(now, 2), next), FromBelow(next, down));
+    if (Packed) _mm_storeu_si128(reinterpret_cast<V*>(terms), old);
     return Fade<ToBlack>(_mm_add_epi16(_mm_add_epi16(old, made), FromAbove(made, up)), f, c);
 }
 
@@ -82,18 +83,21 @@ struct Wave {
 struct Block {
     const int16_t* up[3];
     const int16_t* down[3];
+    int16_t* terms;
+    const uint32_t* oldFirst;
+    int32_t width;
     Fold f;
 };
 
 // One step: returns the new pixels, lanes 0-3 in outLo and 4-7 in outHi.
-template <bool ToBlack>
+template <bool ToBlack, bool Packed>
 WAVE_INLINE void Step(Wave& w, V nextLo, V nextHi, const Block& b, int32_t t, V& outLo,
                       V& outHi) {
     V nextByte3;
     const Lanes next = Part(nextLo, nextHi, nextByte3);
-    w.made.b = Channel<ToBlack>(w.now.b, next.b, w.made.b, b.down[0] + t - 7, b.up[0] + t, b.f, 0);
-    w.made.g = Channel<ToBlack>(w.now.g, next.g, w.made.g, b.down[1] + t - 7, b.up[1] + t, b.f, 1);
-    w.made.r = Channel<ToBlack>(w.now.r, next.r, w.made.r, b.down[2] + t - 7, b.up[2] + t, b.f, 2);
+    w.made.b = Channel<ToBlack, Packed>(w.now.b, next.b, w.made.b, b.down[0] + t - 7, b.up[0] + t, b.f, 0, b.terms + (3 * t + 0) * 8);
+    w.made.g = Channel<ToBlack, Packed>(w.now.g, next.g, w.made.g, b.down[1] + t - 7, b.up[1] + t, b.f, 1, b.terms + (3 * t + 1) * 8);
+    w.made.r = Channel<ToBlack, Packed>(w.now.r, next.r, w.made.r, b.down[2] + t - 7, b.up[2] + t, b.f, 2, b.terms + (3 * t + 2) * 8);
     const V blueGreen = _mm_or_si128(w.made.b, _mm_slli_epi16(w.made.g, 8));
     const V redByte3 = _mm_or_si128(w.made.r, w.byte3);
     outLo = _mm_unpacklo_epi16(blueGreen, redByte3);
@@ -112,6 +116,26 @@ WAVE_INLINE void LoadGroup(const uint32_t* at, intptr_t skew, V* p) {
     Transpose(p[4], p[5], p[6], p[7]);
 }
 
+// The same where a row's four pixels may reach the word after its end: in
+// packed rows that is the next row's first pixel, long since blurred, so
+// its old value goes in instead.
+WAVE_INLINE void LoadGroupPatched(const uint32_t* at, intptr_t skew, const Block& b,
+                                  int32_t column, V* p) {
+    for (int k = 0; k < 8; ++k) {
+        const uint32_t* const row = at + k * skew;
+        const int32_t j = b.width - (column - k);
+        if (j < 0 || j > 3) {
+            p[k] = Load(row);
+            continue;
+        }
+        alignas(16) uint32_t px[4];
+        for (int s = 0; s < 4; ++s) px[s] = s == j ? b.oldFirst[k] : row[s];
+        p[k] = _mm_load_si128(reinterpret_cast<const V*>(px));
+    }
+    Transpose(p[0], p[1], p[2], p[3]);
+    Transpose(p[4], p[5], p[6], p[7]);
+}
+
 WAVE_INLINE V Blend(V a, V b, V mask) {
     return _mm_or_si128(_mm_andnot_si128(mask, a), _mm_and_si128(mask, b));
 }
@@ -119,16 +143,17 @@ WAVE_INLINE V Blend(V a, V b, V mask) {
 // Steps t to t + 3. Inside the rows every lane's four pixels go straight
 // back; at the block's ends (Edge) only those inside its row do, and a
 // lane reaching its row's first pixel takes the row's true left neighbour.
-template <bool ToBlack, bool Edge>
+template <bool ToBlack, bool Packed, bool Edge>
 WAVE_INLINE void Group(Wave& w, const Block& b, uint32_t* rows, intptr_t skew, int32_t width,
                        int32_t t, const Lanes& left, const int16_t* laneMask) {
     uint32_t* const at = rows + t;
     V in[8];
-    LoadGroup(at + 1, skew, in);
+    if (Packed && Edge) LoadGroupPatched(at + 1, skew, b, t + 1, in);
+    else LoadGroup(at + 1, skew, in);
     V out[8];
 #pragma GCC unroll 4
     for (int j = 0; j < 4; ++j) {
-        Step<ToBlack>(w, in[j], in[4 + j], b, t + j, out[j], out[4 + j]);
+        Step<ToBlack, Packed>(w, in[j], in[4 + j], b, t + j, out[j], out[4 + j]);
         if (Edge && t + j + 1 < 8) {
             // Lane t + j + 1 works its row's first pixel next.
             const V m = _mm_loadu_si128(reinterpret_cast<const V*>(laneMask + 8 - (t + j + 1)));
@@ -155,9 +180,12 @@ WAVE_INLINE void Group(Wave& w, const Block& b, uint32_t* rows, intptr_t skew, i
     }
 }
 
-template <bool ToBlack>
+template <bool ToBlack, bool Packed>
 void Run(const WaveBlock& blk) {
     Block b;
+    b.terms = blk.terms;
+    b.oldFirst = blk.oldFirst;
+    b.width = blk.width;
     b.f.step = _mm_set1_epi16(ToBlack ? blk.step : static_cast<int16_t>(blk.step << 3));
     b.f.minusStep = _mm_set1_epi16(static_cast<int16_t>(-(blk.step << 3)));
     for (int c = 0; c < 3; ++c) {
@@ -184,17 +212,23 @@ void Run(const WaveBlock& blk) {
     // Lane 7 works its row's last pixel at step width + 6.
     const int32_t steps = width + 7;
     int32_t t = 0;
-    for (; t < 8; t += 4) Group<ToBlack, true>(w, b, rows, skew, width, t, left, laneMask);
-    for (; t + 3 < width; t += 4)
-        Group<ToBlack, false>(w, b, rows, skew, width, t, left, laneMask);
-    for (; t < steps; t += 4) Group<ToBlack, true>(w, b, rows, skew, width, t, left, laneMask);
+    for (; t < 8; t += 4) Group<ToBlack, Packed, true>(w, b, rows, skew, width, t, left, laneMask);
+    // The main groups read no word past a row's end.
+    for (; t + 4 < width; t += 4)
+        Group<ToBlack, Packed, false>(w, b, rows, skew, width, t, left, laneMask);
+    for (; t < steps; t += 4) Group<ToBlack, Packed, true>(w, b, rows, skew, width, t, left, laneMask);
 }
 
 }  // namespace
 
 void BlurWaveSse2(const WaveBlock& block) {
-    if (block.towardBlack) Run<true>(block);
-    else Run<false>(block);
+    if (block.terms) {
+        if (block.towardBlack) Run<true, true>(block);
+        else Run<false, true>(block);
+    } else {
+        if (block.towardBlack) Run<true, false>(block);
+        else Run<false, false>(block);
+    }
 }
 
 void MakeWavePlanesSse2(const uint32_t* row, int32_t width, int16_t* const* planes) {

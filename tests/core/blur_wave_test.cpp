@@ -12,17 +12,20 @@
 
 // Heights from one block of rows less one to three blocks and a few,
 // widths from one pixel past the shortest row the wave takes (and the
-// shorter ones it leaves to the lanes), padding of one to four words.
+// shorter ones it leaves to the lanes), rows packed or padded by one to
+// four words.
 TEST(BlurWave, MatchesPlainCodeAroundBlocks) {
     PathRestorer restore;
     uint32_t seed = 101;
     for (int32_t height : {17, 18, 19, 33, 34, 35, 36, 50, 51}) {
         for (int32_t width : {1, 5, 20, 31, 32, 33, 34, 35, 36, 37, 39, 40, 47, 64, 65, 97}) {
-            const int32_t pitch = width + 1 + static_cast<int32_t>(Next(seed) % 4);
-            const int32_t background = Next(seed) % 3 ? 0 : static_cast<int32_t>(Next(seed) & 0xFFFFFF);
-            const RenderState s =
-                FadedState(width, height, background, static_cast<int32_t>(Next(seed) % 40));
-            ExpectLanesMatch(s, {width, height, pitch}, Next(seed));
+            for (int32_t pitch : {width, width + 1 + static_cast<int32_t>(Next(seed) % 4)}) {
+                const int32_t background =
+                    Next(seed) % 3 ? 0 : static_cast<int32_t>(Next(seed) & 0xFFFFFF);
+                const RenderState s =
+                    FadedState(width, height, background, static_cast<int32_t>(Next(seed) % 40));
+                ExpectLanesMatch(s, {width, height, pitch}, Next(seed));
+            }
         }
     }
 }
@@ -36,6 +39,7 @@ TEST(BlurWave, MatchesPlainCodeAtEveryStep) {
         for (int32_t background : {0, static_cast<int32_t>(Next(seed) & 0xFFFFFF)}) {
             const RenderState s = FadedState(61, 35, background, step);
             ExpectLanesMatch(s, {61, 35, 64}, Next(seed));
+            ExpectLanesMatch(s, {61, 35, 61}, Next(seed));
         }
     }
 }
@@ -45,7 +49,8 @@ TEST(BlurWave, MatchesPlainCodeAtEveryStep) {
 TEST(BlurWave, MatchesPlainCodeAtUsersSizes) {
     PathRestorer restore;
     const Shape shapes[] = {{275, 116, 276}, {550, 232, 552}, {1023, 40, 1024},
-                            {1024, 37, 1028}, {2048, 19, 2049}, {2049, 18, 2052}};
+                            {1024, 37, 1028}, {2048, 19, 2049}, {2049, 18, 2052},
+                            {275, 116, 275}, {640, 50, 640}, {2048, 20, 2048}};
     uint32_t seed = 107;
     for (const Shape& sh : shapes) {
         for (int32_t background : {0, 0x00204080}) {
@@ -57,6 +62,54 @@ TEST(BlurWave, MatchesPlainCodeAtUsersSizes) {
                 for (int32_t x = sh.width; x < sh.pitch; ++x)
                     frame.at(x, y) = y % 2 ? 0xFFFFFFFFu : 0x01000000u;
             ExpectLanesMatchOn(s, sh, frame);
+        }
+    }
+}
+
+// Packed rows whose guessed left neighbours cannot be right: each row must
+// be worked again from its first pixel, and the rows below that took a
+// changed pixel as their upper neighbour after it, back to the plain
+// result.
+TEST(BlurWave, WrongGuessesInPackedRowsAreRepaired) {
+    PathRestorer restore;
+    uint32_t seed = 109;
+    const Shape shapes[] = {{64, 40, 64}, {275, 50, 275}, {550, 34, 550}, {1024, 18, 1024},
+                            {33, 19, 33}};
+    for (int32_t guess : {0, 255, 128}) {
+        BlurSpeculationControl().guess = guess;
+        BlurSpeculationControl().repaired = 0;
+        for (const Shape& sh : shapes) {
+            for (int32_t step : {0, 1, 8}) {
+                for (int32_t background : {0, static_cast<int32_t>(Next(seed) & 0xFFFFFF)}) {
+                    const RenderState s = FadedState(sh.width, sh.height, background, step);
+                    ExpectLanesMatch(s, sh, Next(seed));
+                }
+            }
+        }
+        EXPECT_GT(BlurSpeculationControl().repaired, 0u) << "guess " << guess;
+    }
+}
+
+// Flat bands with no fade: a chain holds still at either of two
+// neighbouring values there, so a row started from the wrong one stays
+// wrong across the whole band, and so does every row below it that reads
+// it; the repair must follow them all the way.
+TEST(BlurWave, FlatBandsInPackedRowsAreRepairedAcross) {
+    PathRestorer restore;
+    const Shape shapes[] = {{275, 40, 275}, {550, 36, 550}, {800, 20, 800}, {1024, 18, 1024}};
+    const uint32_t levels[] = {0x00F0F0F0u, 0x00EEEDECu, 0x00808080u, 0x00F7F7F7u};
+    for (int32_t guess : {-1, 0, 255}) {
+        BlurSpeculationControl().guess = guess;
+        for (const Shape& sh : shapes) {
+            GuardedFrame frame(sh.width, sh.height, sh.pitch);
+            for (int32_t y = 0; y < sh.height; ++y)
+                for (int32_t x = 0; x < sh.pitch; ++x)
+                    frame.at(x, y) = levels[(x / 97 + y / 7) % 4] |
+                                     static_cast<uint32_t>((x * 7 + y) & 0xFF) << 24;
+            for (int32_t step : {0, 1, 3})
+                for (int32_t background : {0, 0x00404040})
+                    ExpectLanesMatchOn(FadedState(sh.width, sh.height, background, step), sh,
+                                       frame);
         }
     }
 }
