@@ -64,11 +64,27 @@ void RepairPackedRows(const WaveBlock& blk, int32_t lanes, const uint32_t* guess
     BlurSpeculationControl().repaired += repaired;
 }
 
+// Rows whose starts lie a multiple of 4 KB apart fall into the same sets of
+// the first-level cache: with more than four of a block's rows on each
+// place the rows evict each other (1024 pixels a row runs three times
+// slower). How many rows of a block share a place.
+int32_t RowsPerCachePlace(intptr_t pitch, int32_t lanes) {
+    uint32_t a = static_cast<uint32_t>(pitch * 4) & 4095u, b = 4096;
+    while (a) {
+        const uint32_t r = b % a;
+        b = a;
+        a = r;
+    }
+    const int32_t places = static_cast<int32_t>(4096 / b);
+    return (lanes + places - 1) / places;
+}
+
 bool WaveFits(FrameView view, int32_t lanes) {
     // Narrow rows leave too few steps inside them; the lanes' reads before
     // and after a row stay inside the frame only with rows to spare.
     return BlurWaveEnabled() && view.pitch >= view.width && view.width >= 32 &&
-           view.width <= WAVE_MAX_WIDTH && view.height >= 2 + lanes;
+           view.width <= WAVE_MAX_WIDTH && view.height >= 2 + lanes &&
+           RowsPerCachePlace(view.pitch, lanes) <= 4;
 }
 
 }  // namespace
