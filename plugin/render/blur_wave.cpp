@@ -102,7 +102,14 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
     BlurRowsLanes(state, view, lanes, 0, 1);
     // The row above each block and the row below it, one plane per channel.
     int16_t planes[2][3][WAVE_PLANE];
-    std::memset(planes, 0, sizeof planes);
+    // Only the slack around the row: the lanes before a row's start and
+    // past its end read it, and zeros keep their sums in range.
+    for (auto& row : planes)
+        for (int16_t* plane : row) {
+            std::memset(plane, 0, WAVE_PLANE_BEFORE * sizeof(int16_t));
+            std::memset(plane + WAVE_PLANE_BEFORE + view.width, 0,
+                        WAVE_PLANE_AFTER * sizeof(int16_t));
+        }
     const FadeRule& rule = state.fadeRule;
     WaveBlock blk;
     blk.pitch = view.pitch;
