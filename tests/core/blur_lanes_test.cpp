@@ -143,13 +143,8 @@ TEST(BlurLanes, MatchPlainCodeOnFlatBands) {
     PathRestorer restore;
     const Shape shapes[] = {{275, 12, 275}, {275, 12, 276}, {550, 6, 550}, {800, 4, 800},
                             {1100, 3, 1100}};
-    const uint32_t levels[] = {0x00F0F0F0u, 0x00EEEDECu, 0x00808080u, 0x00F7F7F7u};
     for (const Shape& sh : shapes) {
-        GuardedFrame frame(sh.width, sh.height, sh.pitch);
-        for (int32_t y = 0; y < sh.height; ++y)
-            for (int32_t x = 0; x < sh.pitch; ++x)
-                frame.at(x, y) = levels[(x / 97 + y / 5) % 4] |
-                                 static_cast<uint32_t>((x * 7 + y) & 0xFF) << 24;
+        const GuardedFrame frame = FlatBandsFrame(sh, 5);
         for (int32_t step : {0, 1, 3, 8})
             for (int32_t background : {0, 0x00404040})
                 ExpectLanesMatchOn(FadedState(sh.width, sh.height, background, step), sh, frame);

@@ -51,6 +51,18 @@ GuardedFrame NoisyFrame(const Shape& sh, uint32_t seed) {
     return frame;
 }
 
+// Wide flat bands of bright and mid grey, bandRows rows high and 97 pixels
+// wide, byte 3 varying.
+GuardedFrame FlatBandsFrame(const Shape& sh, int32_t bandRows) {
+    const uint32_t levels[] = {0x00F0F0F0u, 0x00EEEDECu, 0x00808080u, 0x00F7F7F7u};
+    GuardedFrame frame(sh.width, sh.height, sh.pitch);
+    for (int32_t y = 0; y < sh.height; ++y)
+        for (int32_t x = 0; x < sh.pitch; ++x)
+            frame.at(x, y) = levels[(x / 97 + y / bandRows) % 4] |
+                             static_cast<uint32_t>((x * 7 + y) & 0xFF) << 24;
+    return frame;
+}
+
 // The first word where two frames differ, or -1.
 long FirstDifference(const GuardedFrame& a, const GuardedFrame& b) {
     for (size_t i = 0; i < a.words.size(); ++i)

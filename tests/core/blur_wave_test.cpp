@@ -97,15 +97,10 @@ TEST(BlurWave, WrongGuessesInPackedRowsAreRepaired) {
 TEST(BlurWave, FlatBandsInPackedRowsAreRepairedAcross) {
     PathRestorer restore;
     const Shape shapes[] = {{275, 40, 275}, {550, 36, 550}, {800, 20, 800}, {1024, 18, 1024}};
-    const uint32_t levels[] = {0x00F0F0F0u, 0x00EEEDECu, 0x00808080u, 0x00F7F7F7u};
     for (int32_t guess : {-1, 0, 255}) {
         BlurSpeculationControl().guess = guess;
         for (const Shape& sh : shapes) {
-            GuardedFrame frame(sh.width, sh.height, sh.pitch);
-            for (int32_t y = 0; y < sh.height; ++y)
-                for (int32_t x = 0; x < sh.pitch; ++x)
-                    frame.at(x, y) = levels[(x / 97 + y / 7) % 4] |
-                                     static_cast<uint32_t>((x * 7 + y) & 0xFF) << 24;
+            const GuardedFrame frame = FlatBandsFrame(sh, 7);
             for (int32_t step : {0, 1, 3})
                 for (int32_t background : {0, 0x00404040})
                     ExpectLanesMatchOn(FadedState(sh.width, sh.height, background, step), sh,

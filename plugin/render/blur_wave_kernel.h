@@ -1,0 +1,187 @@
+// The wave's loops, written once over a set of vector operations. Only the
+// files of one instruction set each include it, with their own operations,
+// so every copy is compiled for its own processor.
+#pragma once
+#include <cstdint>
+
+#include "render/blur_wave.h"
+
+#define WAVE_INLINE inline __attribute__((always_inline))
+
+namespace {
+
+// Ops supplies: V; Lanes (rows a block); Set1, Zero, Add, Sub, SubSat
+// (unsigned), Min, Max, Or, Sll2, Srl3, Slli8, UnpackLo8, UnpackHi8,
+// UnpackLo16, UnpackHi16, LoadLanes, StoreLanes; Gather (a step's two pixel
+// vectors to blue and green bytes, then red and byte 3); FromBelow and
+// FromAbove (every lane's neighbour's value, the edge lane's from a plane);
+// LoadGroup, LoadGroupPatched, StoreGroup, StoreGroupEdge and Blend.
+template <class Ops>
+struct BlurWave {
+    using V = typename Ops::V;
+    enum { L = Ops::Lanes };
+
+    struct Channels {
+        V b, g, r;
+    };
+
+    // A step's pixels as one 16-bit vector of lanes per channel; byte3 gets
+    // each lane's byte 3 in its high byte.
+    static WAVE_INLINE Channels Part(V lo, V hi, V& byte3) {
+        V blueGreen, redByte3;
+        Ops::Gather(lo, hi, blueGreen, redByte3);
+        const V zero = Ops::Zero();
+        byte3 = Ops::UnpackHi8(zero, redByte3);
+        return Channels{Ops::UnpackLo8(blueGreen, zero), Ops::UnpackHi8(blueGreen, zero),
+                        Ops::UnpackLo8(redByte3, zero)};
+    }
+
+    struct Fold {
+        V step, minusStep, top[3];
+    };
+
+    // median(S - 8s, 8a + 7, S + 8s) >> 3, toward black (S >> 3) - s.
+    template <bool ToBlack>
+    static WAVE_INLINE V Fade(V sum, const Fold& f, int c) {
+        if (ToBlack) return Ops::SubSat(Ops::Srl3(sum), f.step);
+        const V e = Ops::Min(Ops::Max(Ops::Sub(f.top[c], sum), f.minusStep), f.step);
+        return Ops::Srl3(Ops::Add(sum, e));
+    }
+
+    struct Block {
+        const int16_t* up[3];
+        const int16_t* down[3];
+        int16_t* terms;
+        const uint32_t* oldFirst;
+        int32_t width;
+        Fold f;
+    };
+
+    struct Wave {
+        Channels now;  // every lane's old pixel at this step
+        V byte3;       // its byte 3, in the high byte of each lane
+        Channels made; // every lane's result of the step before
+    };
+
+    // One channel of step t: made moves on from its left neighbour (made
+    // itself) and its upper one (the lane above's made); now and next are
+    // the old values at this step and the next, next in the lane below the
+    // lower neighbour. Packed rows keep the old terms for the repair.
+    template <bool ToBlack, bool Packed>
+    static WAVE_INLINE V Channel(V now, V next, V made, const Block& b, int32_t t, int c) {
+        const V old = Ops::Add(Ops::Add(Ops::Sll2(now), next),
+                               Ops::FromBelow(next, b.down[c] + t - (L - 1)));
+        if (Packed) Ops::StoreLanes(b.terms + (3 * t + c) * L, old);
+        return Fade<ToBlack>(Ops::Add(Ops::Add(old, made), Ops::FromAbove(made, b.up[c] + t)),
+                             b.f, c);
+    }
+
+    // One step: the new pixels come out in the layout the old came in.
+    template <bool ToBlack, bool Packed>
+    static WAVE_INLINE void Step(Wave& w, V nextLo, V nextHi, const Block& b, int32_t t,
+                                 V& outLo, V& outHi) {
+        V nextByte3;
+        const Channels next = Part(nextLo, nextHi, nextByte3);
+        w.made.b = Channel<ToBlack, Packed>(w.now.b, next.b, w.made.b, b, t, 0);
+        w.made.g = Channel<ToBlack, Packed>(w.now.g, next.g, w.made.g, b, t, 1);
+        w.made.r = Channel<ToBlack, Packed>(w.now.r, next.r, w.made.r, b, t, 2);
+        const V blueGreen = Ops::Or(w.made.b, Ops::Slli8(w.made.g));
+        const V redByte3 = Ops::Or(w.made.r, w.byte3);
+        outLo = Ops::UnpackLo16(blueGreen, redByte3);
+        outHi = Ops::UnpackHi16(blueGreen, redByte3);
+        w.now = next;
+        w.byte3 = nextByte3;
+    }
+
+    // Steps t to t + 3. Each lane reads the next four pixels of its row
+    // and writes four back. Inside the rows they go straight back; at the
+    // block's ends (Edge) only those inside its row do, and a lane that
+    // reaches its row's first pixel takes the row's left neighbour.
+    template <bool ToBlack, bool Packed, bool Edge>
+    static WAVE_INLINE void Group(Wave& w, const Block& b, uint32_t* rows, intptr_t skew,
+                                  int32_t t, const Channels& left, const int16_t* laneMask) {
+        uint32_t* const at = rows + t;
+        V in[8];
+        if (Packed && Edge) Ops::LoadGroupPatched(at + 1, skew, b.width, t + 1, b.oldFirst, in);
+        else Ops::LoadGroup(at + 1, skew, in);
+        V out[8];
+#pragma GCC unroll 4
+        for (int j = 0; j < 4; ++j) {
+            Step<ToBlack, Packed>(w, in[j], in[4 + j], b, t + j, out[j], out[4 + j]);
+            if (Edge && t + j + 1 < L) {
+                // Lane t + j + 1 works its row's first pixel next.
+                const V m = Ops::LoadLanes(laneMask + L - (t + j + 1));
+                w.made.b = Ops::Blend(w.made.b, left.b, m);
+                w.made.g = Ops::Blend(w.made.g, left.g, m);
+                w.made.r = Ops::Blend(w.made.r, left.r, m);
+            }
+        }
+        if (Edge) Ops::StoreGroupEdge(at, skew, t, b.width, out);
+        else Ops::StoreGroup(at, skew, out);
+    }
+
+    template <bool ToBlack, bool Packed>
+    static void Run(const WaveBlock& blk) {
+        Block b;
+        b.terms = blk.terms;
+        b.oldFirst = blk.oldFirst;
+        b.width = blk.width;
+        b.f.step = Ops::Set1(ToBlack ? blk.step : static_cast<int16_t>(blk.step << 3));
+        b.f.minusStep = Ops::Set1(static_cast<int16_t>(-(blk.step << 3)));
+        for (int c = 0; c < 3; ++c) {
+            b.f.top[c] = Ops::Set1(blk.top[c]);
+            b.up[c] = blk.up[c];
+            b.down[c] = blk.down[c];
+        }
+        alignas(32) int16_t laneMask[3 * L] = {};
+        laneMask[L] = -1;
+        const Channels left{Ops::LoadLanes(blk.left[0]), Ops::LoadLanes(blk.left[1]),
+                            Ops::LoadLanes(blk.left[2])};
+        uint32_t* const rows = blk.rows;
+        const intptr_t skew = blk.pitch - 1;
+        const int32_t width = blk.width;
+        Wave w;
+        {
+            // Step 0's old pixels: the last of the group before it.
+            V in[8];
+            Ops::LoadGroup(rows - 3, skew, in);
+            w.now = Part(in[3], in[7], w.byte3);
+        }
+        w.made = left;
+        // The last lane works its row's last pixel at step width + L - 2.
+        const int32_t steps = width + L - 1;
+        int32_t t = 0;
+        for (; t < L; t += 4) Group<ToBlack, Packed, true>(w, b, rows, skew, t, left, laneMask);
+        // The inner groups read no word past a row's end.
+        for (; t + 4 < width; t += 4)
+            Group<ToBlack, Packed, false>(w, b, rows, skew, t, left, laneMask);
+        for (; t < steps; t += 4) Group<ToBlack, Packed, true>(w, b, rows, skew, t, left, laneMask);
+    }
+
+    static void Blur(const WaveBlock& block) {
+        if (block.terms) {
+            if (block.towardBlack) Run<true, true>(block);
+            else Run<false, true>(block);
+        } else {
+            if (block.towardBlack) Run<true, false>(block);
+            else Run<false, false>(block);
+        }
+    }
+};
+
+// Four pixels of a row from column on, with the word after the row's end
+// (in packed rows the next row's first pixel, blurred long before the lane
+// gets there) taken as its old value.
+WAVE_INLINE void PatchedRow(const uint32_t* at, int32_t width, int32_t column, uint32_t oldNext,
+                            uint32_t* px) {
+    const int32_t j = width - column;
+    for (int s = 0; s < 4; ++s) px[s] = s == j ? oldNext : at[s];
+}
+
+// A lane's four new pixels, those inside its row.
+WAVE_INLINE void StoreInside(uint32_t* row, int32_t x, int32_t width, const uint32_t* px) {
+    for (int s = 0; s < 4; ++s)
+        if (x + s >= 0 && x + s < width) row[s] = px[s];
+}
+
+}  // namespace
