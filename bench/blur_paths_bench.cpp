@@ -36,8 +36,8 @@ void BlurPath(benchmark::State& bench, BlurSize size, SimdPath path, bool rows) 
     }
     const SimdPath before = ActiveSimdPath();
     SetSimdPath(path);
-    const bool wave = BlurWaveEnabled();
-    BlurWaveEnabled() = !rows;
+    const BlurWaveUse wave = BlurWaveControl();
+    if (rows) BlurWaveControl() = WAVE_NONE;
     RenderState state = InitialRenderState();
     state.FrameWidth = size.width;
     state.FrameHeight = size.height;
@@ -67,7 +67,7 @@ void BlurPath(benchmark::State& bench, BlurSize size, SimdPath path, bool rows) 
     bench.counters["blur_us"] = blurBest;
     bench.counters["ratio"] = blurBest / copyBest;
     SetSimdPath(before);
-    BlurWaveEnabled() = wave;
+    BlurWaveControl() = wave;
 }
 
 const int registered = [] {

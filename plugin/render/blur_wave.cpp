@@ -106,16 +106,18 @@ int32_t RowsPerCachePlace(intptr_t pitch, int32_t lanes) {
 bool WaveFits(FrameView view, int32_t lanes) {
     // Narrow rows leave too few steps inside them; the lanes' reads before
     // and after a row stay inside the frame only with rows to spare.
-    return BlurWaveEnabled() && view.pitch >= view.width && view.width >= 32 &&
+    const BlurWaveUse use = BlurWaveControl();
+    const bool wanted = view.pitch > view.width ? use != WAVE_NONE : use == WAVE_ALL;
+    return wanted && view.width >= 32 &&
            view.width <= WAVE_MAX_WIDTH && view.height >= 2 + lanes &&
            RowsPerCachePlace(view.pitch, lanes) <= 4;
 }
 
 }  // namespace
 
-bool& BlurWaveEnabled() {
-    static bool enabled = true;
-    return enabled;
+BlurWaveUse& BlurWaveControl() {
+    static BlurWaveUse use = sizeof(void*) == 4 ? WAVE_ALL : WAVE_PADDED;
+    return use;
 }
 
 void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {

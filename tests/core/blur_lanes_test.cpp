@@ -159,6 +159,7 @@ TEST(BlurLanes, ReadNothingOutsideTheBlock) {
     const struct { int32_t width, height; } shapes[] = {
         {1, 2},  {2, 2},  {3, 2},  {4, 3},  {5, 2},   {7, 3},   {9, 4},    {13, 5},
         {17, 2}, {21, 4}, {80, 3}, {81, 24}, {275, 5}, {283, 6}, {1030, 3},
+        {32, 10}, {33, 18}, {40, 19}, {97, 35},
     };
     uint32_t seed = 71;
     for (const auto& sh : shapes) {
@@ -169,9 +170,14 @@ TEST(BlurLanes, ReadNothingOutsideTheBlock) {
         BlurFrameScalar(s, FrameView{expected.data(), sh.width, sh.width, sh.height});
         for (SimdPath path : LanePaths()) {
             SetSimdPath(path);
-            std::vector<uint32_t> frame = original;
-            BlurFrame(s, FrameView{frame.data(), sh.width, sh.width, sh.height});
-            EXPECT_EQ(frame, expected) << SimdPathName(path) << " " << sh.width << "x" << sh.height;
+            for (BlurWaveUse use : {WAVE_ALL, WAVE_NONE}) {
+                BlurWaveControl() = use;
+                std::vector<uint32_t> frame = original;
+                BlurFrame(s, FrameView{frame.data(), sh.width, sh.width, sh.height});
+                EXPECT_EQ(frame, expected)
+                    << SimdPathName(path) << (use == WAVE_ALL ? " wave " : " ") << sh.width
+                    << "x" << sh.height;
+            }
         }
     }
 }

@@ -24,11 +24,11 @@ std::vector<SimdPath> LanePaths() {
 struct PathRestorer {
     SimdPath path = ActiveSimdPath();
     BlurSpeculation speculation = BlurSpeculationControl();
-    bool wave = BlurWaveEnabled();
+    BlurWaveUse wave = BlurWaveControl();
     ~PathRestorer() {
         SetSimdPath(path);
         BlurSpeculationControl() = speculation;
-        BlurWaveEnabled() = wave;
+        BlurWaveControl() = wave;
     }
 };
 
@@ -71,15 +71,15 @@ long FirstDifference(const GuardedFrame& a, const GuardedFrame& b) {
 }
 
 // Blurs copies of one frame with the plain code and with every lane path,
-// with the wave of rows and without it.
+// with the wave of rows on every frame it can take and without it.
 void ExpectLanesMatchOn(const RenderState& s, const Shape& sh, const GuardedFrame& original) {
     GuardedFrame expected = original;
     BlurFrameScalar(s, FrameView{expected.pixels(), sh.pitch, sh.width, sh.height});
-    const bool wave = BlurWaveEnabled();
+    const BlurWaveUse wave = BlurWaveControl();
     for (SimdPath path : LanePaths()) {
         SetSimdPath(path);
         for (bool withWave : {true, false}) {
-            BlurWaveEnabled() = withWave;
+            BlurWaveControl() = withWave ? WAVE_ALL : WAVE_NONE;
             GuardedFrame frame = original;
             BlurFrame(s, FrameView{frame.pixels(), sh.pitch, sh.width, sh.height});
             ASSERT_EQ(FirstDifference(frame, expected), -1)
@@ -88,7 +88,7 @@ void ExpectLanesMatchOn(const RenderState& s, const Shape& sh, const GuardedFram
                 << s.fadeRule.step;
         }
     }
-    BlurWaveEnabled() = wave;
+    BlurWaveControl() = wave;
 }
 
 void ExpectLanesMatch(const RenderState& s, const Shape& sh, uint32_t seed) {
