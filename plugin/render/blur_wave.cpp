@@ -8,12 +8,10 @@ namespace {
 
 int16_t Channel(uint32_t p, int c) { return static_cast<int16_t>((p >> (8 * c)) & 0xFF); }
 
-void MakePlanes(const uint32_t* row, int32_t width, int32_t lanes,
-                int16_t (*planes)[WAVE_PLANE]) {
+void MakePlanes(const uint32_t* row, int32_t width, int16_t (*planes)[WAVE_PLANE]) {
     int16_t* const at[3] = {planes[0] + WAVE_PLANE_BEFORE, planes[1] + WAVE_PLANE_BEFORE,
                             planes[2] + WAVE_PLANE_BEFORE};
-    if (lanes == WAVE_LANES_AVX2) MakeWavePlanesAvx2(row, width, at);
-    else MakeWavePlanesSse2(row, width, at);
+    MakeWavePlanesSse2(row, width, at);
 }
 
 int32_t ChannelsDiffer(uint32_t a, uint32_t b) { return ((a ^ b) & 0x00FFFFFFu) != 0; }
@@ -72,7 +70,8 @@ void RepairPackedRows(const WaveBlock& blk, int32_t lanes, const uint32_t* guess
         int32_t l[3] = {Channel(left, 0), Channel(left, 1), Channel(left, 2)};
         int32_t x = 0;
         for (; x < blk.width; ++x) {
-            const int16_t* const terms = blk.terms + 3 * (x + i) * lanes + i;
+            const int16_t* const terms =
+                blk.terms + 3 * (x + WaveStartStep(lanes, i)) * lanes + i;
             uint32_t pixel = row[x] & 0xFF000000u;
             for (int c = 0; c < 3; ++c) {
                 l[c] = FoldedFade(terms[c * lanes] + Channel(above[x], c) + l[c], 3, rule.step,
@@ -130,12 +129,13 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
     int16_t planes[2][3][WAVE_PLANE];
     // Only the slack around the row: the lanes before a row's start and
     // past its end read it, and zeros keep their sums in range.
-    for (auto& row : planes)
-        for (int16_t* plane : row) {
-            std::memset(plane, 0, WAVE_PLANE_BEFORE * sizeof(int16_t));
-            std::memset(plane + WAVE_PLANE_BEFORE + view.width, 0,
-                        WAVE_PLANE_AFTER * sizeof(int16_t));
-        }
+    if (lanes == WAVE_LANES_SSE2)
+        for (auto& row : planes)
+            for (int16_t* plane : row) {
+                std::memset(plane, 0, WAVE_PLANE_BEFORE * sizeof(int16_t));
+                std::memset(plane + WAVE_PLANE_BEFORE + view.width, 0,
+                            WAVE_PLANE_AFTER * sizeof(int16_t));
+            }
     const FadeRule& rule = state.fadeRule;
     WaveBlock blk;
     blk.pitch = view.pitch;
@@ -160,8 +160,11 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
     int32_t y0 = 1;
     for (; y0 + lanes < view.height; y0 += lanes) {
         blk.rows = view.pixels + y0 * p;
-        MakePlanes(blk.rows - p, view.width, lanes, planes[0]);
-        MakePlanes(blk.rows + lanes * p, view.width, lanes, planes[1]);
+        // AVX2 takes the rows around the block straight from the frame.
+        if (lanes == WAVE_LANES_SSE2) {
+            MakePlanes(blk.rows - p, view.width, planes[0]);
+            MakePlanes(blk.rows + lanes * p, view.width, planes[1]);
+        }
         // The word before each row: padding, or in packed rows the row
         // above's last pixel, known only for the first row.
         for (int32_t i = 0; i < lanes; ++i) guessed[i] = blk.rows[i * p - 1];

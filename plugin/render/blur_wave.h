@@ -19,17 +19,28 @@ enum {
     // Wider rows take the row-by-row lanes.
     WAVE_MAX_WIDTH = 2048,
     WAVE_PLANE = WAVE_PLANE_BEFORE + WAVE_MAX_WIDTH + WAVE_PLANE_AFTER,
+    // In AVX2 the high half's lanes trail three columns more than the
+    // plain skew: then the row above lane 8 was finished a whole group of
+    // four steps before, in one store, and the row below lane 7 is still
+    // old, so both come straight from the frame.
+    WAVE_LAG_AVX2 = 3,
     // Steps a block takes at most: its row, the skew and a group's rounding.
-    WAVE_MAX_STEPS = WAVE_MAX_WIDTH + 32,
+    WAVE_MAX_STEPS = WAVE_MAX_WIDTH + WAVE_LANES_AVX2 + WAVE_LAG_AVX2 + 4,
 };
+
+// The step at which a block's lane works its row's first pixel; it works
+// column x at step x + WaveStartStep.
+inline int32_t WaveStartStep(int32_t lanes, int32_t lane) {
+    return lane + (lanes == WAVE_LANES_AVX2 && lane >= 8 ? WAVE_LAG_AVX2 : 0);
+}
 
 // One block of rows, all of them middle rows.
 struct WaveBlock {
     uint32_t* rows;  // the block's first row
     intptr_t pitch;
     int32_t width;
-    // One channel of the row above the block (already blurred) and of the
-    // row below it (still old), indexed by column.
+    // SSE2 only: one channel of the row above the block (already blurred)
+    // and of the row below it (still old), indexed by column.
     const int16_t* up[3];
     const int16_t* down[3];
     // Each row's left neighbour at its first pixel, per channel.
@@ -52,7 +63,6 @@ struct WaveBlock {
 void BlurWaveAvx2(const WaveBlock& block);
 void BlurWaveSse2(const WaveBlock& block);
 // A row's blue, green and red as 16-bit planes.
-void MakeWavePlanesAvx2(const uint32_t* row, int32_t width, int16_t* const* planes);
 void MakeWavePlanesSse2(const uint32_t* row, int32_t width, int16_t* const* planes);
 
 // Whole frame: the wave where it applies, the row lanes elsewhere.

@@ -3,15 +3,17 @@
 #include "render/blur_wave_kernel.h"
 
 // Sixteen rows in the 16-bit lanes of one register per channel: rows 0-7
-// in the low half and 8-15 in the high half. Four steps at a time, each
-// lane reads its row's next four pixels, a 4x4 transpose of whole pixels in
-// each half turns them into two vectors per step (lanes 0-3 and 8-11, then
-// 4-7 and 12-15), and the results go back the same way.
+// in the low half and 8-15 in the high half, which trails by a few more
+// columns. Four steps at a time, each lane reads its row's next four
+// pixels, a 4x4 transpose of whole pixels in each half turns them into two
+// vectors per step (lanes 0-3 and 8-11, then 4-7 and 12-15), and the
+// results go back the same way. Nothing crosses between the halves: the
+// lanes at each half's edges take their neighbours from the frame.
 namespace {
 
 struct Avx2 {
     using V = __m256i;
-    enum { Lanes = 16 };
+    enum { Lanes = 16, Lag = WAVE_LAG_AVX2 };
     static V Set1(int16_t v) { return _mm256_set1_epi16(v); }
     static V Zero() { return _mm256_setzero_si256(); }
     static V Add(V a, V b) { return _mm256_add_epi16(a, b); }
@@ -29,28 +31,79 @@ struct Avx2 {
     static V UnpackHi16(V a, V b) { return _mm256_unpackhi_epi16(a, b); }
     static V LoadLanes(const int16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const V*>(p)); }
     static void StoreLanes(int16_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<V*>(p), v); }
+    static V CmpEq(V a, V b) { return _mm256_cmpeq_epi16(a, b); }
     static V Blend(V a, V b, V mask) { return _mm256_blendv_epi8(a, b, mask); }
 
-    static V Load128(const void* p) {
-        return _mm256_castsi128_si256(_mm_loadu_si128(static_cast<const __m128i*>(p)));
+    static __m128i Load4(const uint32_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    }
+    static V ByChannel(V px) {
+        const V byChannel = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,
+                                             0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+        return _mm256_shuffle_epi8(px, byChannel);
     }
 
     // Each half's bytes by channel, then both halves' channels side by side.
     static void Gather(V lo, V hi, V& blueGreen, V& redByte3) {
-        const V byChannel = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,
-                                             0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
-        const V a = _mm256_shuffle_epi8(lo, byChannel), b = _mm256_shuffle_epi8(hi, byChannel);
+        const V a = ByChannel(lo), b = ByChannel(hi);
         blueGreen = _mm256_unpacklo_epi32(a, b);
         redByte3 = _mm256_unpackhi_epi32(a, b);
     }
 
-    // Lane i takes lane i + 1's value; the last lane takes *below.
-    static V FromBelow(V v, const int16_t* below) {
-        return _mm256_alignr_epi8(_mm256_permute2x128_si256(v, Load128(below), 0x21), v, 2);
+    // A group's four pixels of the row above (below) each half's first
+    // (last) lane, per half as 16-bit blue and green, then red and byte 3.
+    struct Edges {
+        V upBlueGreen, upRed, downBlueGreen, downRed;
+    };
+    // Four pixels from lo's row at column loX and from hi's at hiX, one
+    // set per half; at the block's ends only those inside the rows are
+    // read (the row below the block may be the frame's last), zeros else.
+    template <bool Edge>
+    static void EdgePixels(const uint32_t* lo, int32_t loX, const uint32_t* hi, int32_t hiX,
+                           int32_t width, V& blueGreen, V& red) {
+        V px;
+        if (Edge) {
+            alignas(32) uint32_t w[8];
+            for (int s = 0; s < 4; ++s) {
+                w[s] = loX + s >= 0 && loX + s < width ? lo[loX + s] : 0;
+                w[4 + s] = hiX + s >= 0 && hiX + s < width ? hi[hiX + s] : 0;
+            }
+            px = _mm256_load_si256(reinterpret_cast<const V*>(w));
+        } else {
+            px = _mm256_inserti128_si256(_mm256_castsi128_si256(Load4(lo + loX)),
+                                         Load4(hi + hiX), 1);
+        }
+        const V bytes = ByChannel(px), zero = Zero();
+        blueGreen = _mm256_unpacklo_epi8(bytes, zero);
+        red = _mm256_unpackhi_epi8(bytes, zero);
     }
-    // Lane i takes lane i - 1's value; the first lane takes *above.
-    static V FromAbove(V v, const int16_t* above) {
-        return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, Load128(above - 7), 0x02), 14);
+    // Lane 0's upper neighbours: the finished row above the block; lane
+    // 8's: row 7, which lane 7 wrote the group before. Lane 7's lower
+    // neighbours: row 8, not yet reached by lane 8; lane 15's: the old row
+    // below the block.
+    template <bool Edge>
+    static Edges LoadEdges(const WaveBlock& b, int32_t t) {
+        const uint32_t* const rows = b.rows;
+        const intptr_t p = b.pitch;
+        Edges e;
+        EdgePixels<Edge>(rows - p, t, rows + 7 * p, t - 8 - Lag, b.width, e.upBlueGreen, e.upRed);
+        EdgePixels<Edge>(rows + 8 * p, t - 7, rows + 16 * p, t - 15 - Lag, b.width,
+                         e.downBlueGreen, e.downRed);
+        return e;
+    }
+    // Lane i takes lane i + 1's value; each half's last lane the edge's at
+    // step J.
+    template <int J, int C>
+    static V FromBelow(V v, const Edges& e) {
+        const V edge = C == 2 ? e.downRed : e.downBlueGreen;
+        return _mm256_alignr_epi8(_mm256_srli_si256(edge, C == 1 ? 8 + 2 * J : 2 * J), v, 2);
+    }
+    // Lane i takes lane i - 1's value; each half's first lane the edge's.
+    template <int J, int C>
+    static V FromAbove(V v, const Edges& e) {
+        const V edge = C == 2 ? e.upRed : e.upBlueGreen;
+        return _mm256_alignr_epi8(v, _mm256_slli_si256(edge, C == 1 ? 6 - 2 * J : 14 - 2 * J),
+                                  14);
     }
 
     // Four vectors of four 32-bit words in each half, rows to columns.
@@ -70,14 +123,12 @@ struct Avx2 {
     }
 
     // The pixels of the four steps from at: lane k's row starts skew words
-    // on from lane k - 1's.
+    // on from lane k - 1's, and the high half Lag more.
     static void LoadGroup(const uint32_t* at, intptr_t skew, V* p) {
 #pragma GCC unroll 8
         for (int k = 0; k < 8; ++k)
-            p[k] = _mm256_inserti128_si256(Load128(at + k * skew),
-                                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(
-                                               at + (k + 8) * skew)),
-                                           1);
+            p[k] = _mm256_inserti128_si256(_mm256_castsi128_si256(Load4(at + k * skew)),
+                                           Load4(at + (k + 8) * skew - Lag), 1);
         TransposeGroup(p);
     }
     static void LoadGroupPatched(const uint32_t* at, intptr_t skew, int32_t width, int32_t column,
@@ -85,7 +136,8 @@ struct Avx2 {
         for (int k = 0; k < 8; ++k) {
             alignas(32) uint32_t px[8];
             PatchedRow(at + k * skew, width, column - k, oldFirst[k], px);
-            PatchedRow(at + (k + 8) * skew, width, column - k - 8, oldFirst[k + 8], px + 4);
+            PatchedRow(at + (k + 8) * skew - Lag, width, column - k - 8 - Lag, oldFirst[k + 8],
+                       px + 4);
             p[k] = _mm256_load_si256(reinterpret_cast<const V*>(px));
         }
         TransposeGroup(p);
@@ -96,7 +148,7 @@ struct Avx2 {
         for (int k = 0; k < 8; ++k) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(at + k * skew),
                              _mm256_castsi256_si128(out[k]));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + (k + 8) * skew),
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + (k + 8) * skew - Lag),
                              _mm256_extracti128_si256(out[k], 1));
         }
     }
@@ -106,7 +158,7 @@ struct Avx2 {
             alignas(32) uint32_t px[8];
             _mm256_store_si256(reinterpret_cast<V*>(px), out[k]);
             StoreInside(at + k * skew, t - k, width, px);
-            StoreInside(at + (k + 8) * skew, t - k - 8, width, px + 4);
+            StoreInside(at + (k + 8) * skew - Lag, t - k - 8 - Lag, width, px + 4);
         }
     }
 };
@@ -115,29 +167,5 @@ struct Avx2 {
 
 void BlurWaveAvx2(const WaveBlock& block) {
     BlurWave<Avx2>::Blur(block);
-    _mm256_zeroupper();
-}
-
-void MakeWavePlanesAvx2(const uint32_t* row, int32_t width, int16_t* const* planes) {
-    const __m256i byChannel = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11,
-                                               15, 0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7,
-                                               11, 15);
-    // Each half's blue, green, red and byte 3 words, then all blue, all green.
-    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-    int32_t x = 0;
-    for (; x + 8 <= width; x += 8) {
-        const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
-        const __m256i bytes =
-            _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(px, byChannel), order);
-        const __m256i blueGreen = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(bytes));
-        const __m256i red = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(bytes, 1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(planes[0] + x),
-                         _mm256_castsi256_si128(blueGreen));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(planes[1] + x),
-                         _mm256_extracti128_si256(blueGreen, 1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(planes[2] + x), _mm256_castsi256_si128(red));
-    }
-    for (; x < width; ++x)
-        for (int c = 0; c < 3; ++c) planes[c][x] = static_cast<int16_t>((row[x] >> (8 * c)) & 0xFF);
     _mm256_zeroupper();
 }

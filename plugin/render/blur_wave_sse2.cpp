@@ -10,7 +10,7 @@ namespace {
 
 struct Sse2 {
     using V = __m128i;
-    enum { Lanes = 8 };
+    enum { Lanes = 8, Lag = 0 };
     static V Set1(int16_t v) { return _mm_set1_epi16(v); }
     static V Zero() { return _mm_setzero_si128(); }
     static V Add(V a, V b) { return _mm_add_epi16(a, b); }
@@ -28,6 +28,7 @@ struct Sse2 {
     static V UnpackHi16(V a, V b) { return _mm_unpackhi_epi16(a, b); }
     static V LoadLanes(const int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const V*>(p)); }
     static void StoreLanes(int16_t* p, V v) { _mm_storeu_si128(reinterpret_cast<V*>(p), v); }
+    static V CmpEq(V a, V b) { return _mm_cmpeq_epi16(a, b); }
     static V Blend(V a, V b, V mask) {
         return _mm_or_si128(_mm_andnot_si128(mask, a), _mm_and_si128(mask, b));
     }
@@ -42,13 +43,30 @@ struct Sse2 {
         redByte3 = _mm_unpackhi_epi8(c, d);
     }
 
-    // Lane i takes lane i + 1's value; the last lane takes *below.
-    static V FromBelow(V v, const int16_t* below) {
-        return _mm_insert_epi16(_mm_srli_si128(v, 2), *below, 7);
+    // A group's channels of the row above the block and below it, from
+    // the planes, at the group's first step.
+    struct Edges {
+        const int16_t* up[3];
+        const int16_t* down[3];
+    };
+    template <bool Edge>
+    static Edges LoadEdges(const WaveBlock& b, int32_t t) {
+        Edges e;
+        for (int c = 0; c < 3; ++c) {
+            e.up[c] = b.up[c] + t;
+            e.down[c] = b.down[c] + t - (Lanes - 1);
+        }
+        return e;
     }
-    // Lane i takes lane i - 1's value; the first lane takes *above.
-    static V FromAbove(V v, const int16_t* above) {
-        return _mm_insert_epi16(_mm_slli_si128(v, 2), *above, 0);
+    // Lane i takes lane i + 1's value; the last lane the plane's at step J.
+    template <int J, int C>
+    static V FromBelow(V v, const Edges& e) {
+        return _mm_insert_epi16(_mm_srli_si128(v, 2), e.down[C][J], 7);
+    }
+    // Lane i takes lane i - 1's value; the first lane the plane's.
+    template <int J, int C>
+    static V FromAbove(V v, const Edges& e) {
+        return _mm_insert_epi16(_mm_slli_si128(v, 2), e.up[C][J], 0);
     }
 
     // Four vectors of four 32-bit words, rows to columns.
