@@ -50,6 +50,20 @@ struct Avx2 {
         redByte3 = _mm256_unpackhi_epi32(a, b);
     }
 
+    // Which of the four words from column x lie inside the row.
+    static __m128i Inside(int32_t x, int32_t width) {
+        const __m128i column = _mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3));
+        return _mm_and_si128(_mm_cmpgt_epi32(column, _mm_set1_epi32(-1)),
+                             _mm_cmpgt_epi32(_mm_set1_epi32(width), column));
+    }
+    // Masked words are never touched, so the row's neighbours are safe.
+    static __m128i LoadInside(const uint32_t* row, int32_t x, int32_t width) {
+        return _mm_maskload_epi32(reinterpret_cast<const int*>(row + x), Inside(x, width));
+    }
+    static void StoreInside(uint32_t* row, int32_t x, int32_t width, __m128i v) {
+        _mm_maskstore_epi32(reinterpret_cast<int*>(row), Inside(x, width), v);
+    }
+
     // A group's four pixels of the row above (below) each half's first
     // (last) lane, per half as 16-bit blue and green, then red and byte 3.
     struct Edges {
@@ -63,12 +77,8 @@ struct Avx2 {
                            int32_t width, V& blueGreen, V& red) {
         V px;
         if (Edge) {
-            alignas(32) uint32_t w[8];
-            for (int s = 0; s < 4; ++s) {
-                w[s] = loX + s >= 0 && loX + s < width ? lo[loX + s] : 0;
-                w[4 + s] = hiX + s >= 0 && hiX + s < width ? hi[hiX + s] : 0;
-            }
-            px = _mm256_load_si256(reinterpret_cast<const V*>(w));
+            px = _mm256_inserti128_si256(_mm256_castsi128_si256(LoadInside(lo, loX, width)),
+                                         LoadInside(hi, hiX, width), 1);
         } else {
             px = _mm256_inserti128_si256(_mm256_castsi128_si256(Load4(lo + loX)),
                                          Load4(hi + hiX), 1);
@@ -155,10 +165,9 @@ struct Avx2 {
     static void StoreGroupEdge(uint32_t* at, intptr_t skew, int32_t t, int32_t width, V* out) {
         TransposeGroup(out);
         for (int k = 0; k < 8; ++k) {
-            alignas(32) uint32_t px[8];
-            _mm256_store_si256(reinterpret_cast<V*>(px), out[k]);
-            StoreInside(at + k * skew, t - k, width, px);
-            StoreInside(at + (k + 8) * skew - Lag, t - k - 8 - Lag, width, px + 4);
+            StoreInside(at + k * skew, t - k, width, _mm256_castsi256_si128(out[k]));
+            StoreInside(at + (k + 8) * skew - Lag, t - k - 8 - Lag, width,
+                        _mm256_extracti128_si256(out[k], 1));
         }
     }
 };
