@@ -64,6 +64,15 @@ struct Avx2 {
         _mm_maskstore_epi32(reinterpret_cast<int*>(row), Inside(x, width), v);
     }
 
+    // Four pixels of a row from column x, with the word after the row's
+    // end (in packed rows the next row's first pixel, blurred long before
+    // the lane gets there) taken as its old value.
+    static __m128i Patched(const uint32_t* at, int32_t x, int32_t width, uint32_t oldNext) {
+        const __m128i column = _mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3));
+        return _mm_blendv_epi8(Load4(at), _mm_set1_epi32(static_cast<int32_t>(oldNext)),
+                               _mm_cmpeq_epi32(column, _mm_set1_epi32(width)));
+    }
+
     // A group's four pixels of the row above (below) each half's first
     // (last) lane, per half as 16-bit blue and green, then red and byte 3.
     struct Edges {
@@ -143,13 +152,11 @@ struct Avx2 {
     }
     static void LoadGroupPatched(const uint32_t* at, intptr_t skew, int32_t width, int32_t column,
                                  const uint32_t* oldFirst, V* p) {
-        for (int k = 0; k < 8; ++k) {
-            alignas(32) uint32_t px[8];
-            PatchedRow(at + k * skew, width, column - k, oldFirst[k], px);
-            PatchedRow(at + (k + 8) * skew - Lag, width, column - k - 8 - Lag, oldFirst[k + 8],
-                       px + 4);
-            p[k] = _mm256_load_si256(reinterpret_cast<const V*>(px));
-        }
+        for (int k = 0; k < 8; ++k)
+            p[k] = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(Patched(at + k * skew, column - k, width, oldFirst[k])),
+                Patched(at + (k + 8) * skew - Lag, column - k - 8 - Lag, width, oldFirst[k + 8]),
+                1);
         TransposeGroup(p);
     }
     static void StoreGroup(uint32_t* at, intptr_t skew, V* out) {

@@ -8,6 +8,21 @@
 // 4-7), and the results go back the same way.
 namespace {
 
+// Four pixels of a row from column on, with the word after the row's end
+// (in packed rows the next row's first pixel, blurred long before the lane
+// gets there) taken as its old value.
+WAVE_INLINE void PatchedRow(const uint32_t* at, int32_t width, int32_t column, uint32_t oldNext,
+                            uint32_t* px) {
+    const int32_t j = width - column;
+    for (int s = 0; s < 4; ++s) px[s] = s == j ? oldNext : at[s];
+}
+
+// A lane's four new pixels, those inside its row.
+WAVE_INLINE void StoreInside(uint32_t* row, int32_t x, int32_t width, const uint32_t* px) {
+    for (int s = 0; s < 4; ++s)
+        if (x + s >= 0 && x + s < width) row[s] = px[s];
+}
+
 struct Sse2 {
     using V = __m128i;
     enum { Lanes = 8, Lag = 0 };
