@@ -158,7 +158,8 @@ int main(int argc, char** argv) {
         else ++sizeArgs;
     }
     const Audio* audio = new Audio;
-    const char* const uses[] = {"rows only", "wave on padded rows", "wave on all rows"};
+    const char* const uses[] = {"rows only", "wave on padded rows", "wave on all rows",
+                                "wave where it is the faster"};
     std::printf("blur: %s\n", uses[BlurWaveControl()]);
     std::printf("best path on this processor: %s\n", SimdPathName(BestSimdPath()));
     std::printf("%-10s %-6s %9s %8s %8s %8s %8s %8s %9s %8s %9s\n", "size", "path", "memcpy us",

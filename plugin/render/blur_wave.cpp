@@ -106,7 +106,10 @@ bool WaveFits(FrameView view, int32_t lanes) {
     // Narrow rows leave too few steps inside them; the lanes' reads before
     // and after a row stay inside the frame only with rows to spare.
     const BlurWaveUse use = BlurWaveControl();
-    const bool wanted = view.pitch > view.width ? use != WAVE_NONE : use == WAVE_ALL;
+    const bool packedToo =
+        use == WAVE_ALL ||
+        (use == WAVE_BEST && (lanes == WAVE_LANES_AVX2 || sizeof(void*) == 4));
+    const bool wanted = view.pitch > view.width ? use != WAVE_NONE : packedToo;
     return wanted && view.width >= 32 &&
            view.width <= WAVE_MAX_WIDTH && view.height >= 2 + lanes &&
            RowsPerCachePlace(view.pitch, lanes) <= 4;
@@ -115,7 +118,7 @@ bool WaveFits(FrameView view, int32_t lanes) {
 }  // namespace
 
 BlurWaveUse& BlurWaveControl() {
-    static BlurWaveUse use = sizeof(void*) == 4 ? WAVE_ALL : WAVE_PADDED;
+    static BlurWaveUse use = WAVE_BEST;
     return use;
 }
 

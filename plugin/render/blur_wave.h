@@ -68,11 +68,11 @@ void MakeWavePlanesSse2(const uint32_t* row, int32_t width, int16_t* const* plan
 // Whole frame: the wave where it applies, the row lanes elsewhere.
 void BlurFrameWave(const RenderState& state, FrameView frame, int32_t lanes);
 
-// Which frames the wave takes. Padded rows always run faster on it than on
-// the row lanes. Packed rows also keep their old terms and guess their
-// left neighbours: with sixteen vector registers (64-bit code) the row
-// lanes do them as fast (SSE2) or faster (AVX2), with eight (the 32-bit
-// DLL) the wave is the faster, so packed rows take it there only. Tests
-// and benchmarks may choose.
-enum BlurWaveUse { WAVE_NONE, WAVE_PADDED, WAVE_ALL };
+// Which frames the wave takes. Padded rows always run faster on it than
+// on the row lanes. Packed rows also keep their old terms and guess their
+// left neighbours: in AVX2 they still run faster, in SSE2 only with eight
+// vector registers (the 32-bit DLL); with sixteen the SSE2 row lanes are
+// the faster. WAVE_BEST, the default, takes each where it is the faster;
+// tests and benchmarks may choose.
+enum BlurWaveUse { WAVE_NONE, WAVE_PADDED, WAVE_ALL, WAVE_BEST };
 BlurWaveUse& BlurWaveControl();

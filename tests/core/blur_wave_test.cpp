@@ -108,3 +108,51 @@ TEST(BlurWave, FlatBandsInPackedRowsAreRepairedAcross) {
         }
     }
 }
+
+// In AVX2 the lanes of the high half trail a few columns more, and the
+// rows where the halves meet cross between them through the frame: lane
+// 7's lower row is still old when it reads it, lane 8's upper row already
+// new. Bright rows there, and in the row below the block, on black, with
+// no fade, so a neighbour taken at the wrong time or column would show.
+TEST(BlurWave, RowsWhereTheHalvesMeetCrossExactly) {
+    PathRestorer restore;
+    const Shape shapes[] = {{32, 18, 33}, {33, 18, 33}, {36, 18, 36}, {40, 34, 41},
+                            {97, 35, 100}, {550, 18, 552}, {550, 34, 550}};
+    for (const Shape& sh : shapes) {
+        GuardedFrame frame(sh.width, sh.height, sh.pitch);
+        for (int32_t y : {8, 9, 17, 25, 26})
+            if (y < sh.height)
+                for (int32_t x = 0; x < sh.width; ++x)
+                    frame.at(x, y) = (x + y) % 3 ? 0x00FFFFFFu : 0x7F102030u;
+        for (int32_t x = 0; x < sh.width; x += 5) frame.at(x, 1) = 0x00F0E0D0u;
+        for (int32_t step : {0, 2})
+            ExpectLanesMatchOn(FadedState(sh.width, sh.height, 0, step), sh, frame);
+    }
+}
+
+// Frames exactly pitch x height words on the heap, padded and packed,
+// whose last row is the row below the wave's last block: the sanitizer
+// build faults on any read past the frame by the lanes that take that row
+// from the frame, and by the lanes running on past their rows' ends.
+TEST(BlurWave, ReadsNothingPastTheFrame) {
+    PathRestorer restore;
+    const Shape shapes[] = {{32, 18, 32}, {32, 18, 36}, {35, 18, 36}, {37, 34, 37},
+                            {40, 34, 44}, {48, 18, 49}, {97, 18, 100}, {550, 18, 552},
+                            {550, 34, 550}, {275, 18, 276}};
+    uint32_t seed = 113;
+    for (const Shape& sh : shapes) {
+        const RenderState s = FadedState(sh.width, sh.height, 0, 3);
+        std::vector<uint32_t> original(static_cast<size_t>(sh.pitch) * sh.height);
+        for (uint32_t& p : original) p = Next(seed);
+        std::vector<uint32_t> expected = original;
+        BlurFrameScalar(s, FrameView{expected.data(), sh.pitch, sh.width, sh.height});
+        for (SimdPath path : LanePaths()) {
+            SetSimdPath(path);
+            BlurWaveControl() = WAVE_ALL;
+            std::vector<uint32_t> frame = original;
+            BlurFrame(s, FrameView{frame.data(), sh.pitch, sh.width, sh.height});
+            EXPECT_EQ(frame, expected) << SimdPathName(path) << " " << sh.width << "x"
+                                       << sh.height << " pitch " << sh.pitch;
+        }
+    }
+}
