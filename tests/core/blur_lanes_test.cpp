@@ -162,22 +162,7 @@ TEST(BlurLanes, ReadNothingOutsideTheBlock) {
         {32, 10}, {33, 18}, {40, 19}, {97, 35},
     };
     uint32_t seed = 71;
-    for (const auto& sh : shapes) {
-        const RenderState s = FadedState(sh.width, sh.height, 0x00808080, 3);
-        std::vector<uint32_t> original(static_cast<size_t>(sh.width) * sh.height);
-        for (uint32_t& p : original) p = Next(seed);
-        std::vector<uint32_t> expected = original;
-        BlurFrameScalar(s, FrameView{expected.data(), sh.width, sh.width, sh.height});
-        for (SimdPath path : LanePaths()) {
-            SetSimdPath(path);
-            for (BlurWaveUse use : {WAVE_ALL, WAVE_NONE}) {
-                BlurWaveControl() = use;
-                std::vector<uint32_t> frame = original;
-                BlurFrame(s, FrameView{frame.data(), sh.width, sh.width, sh.height});
-                EXPECT_EQ(frame, expected)
-                    << SimdPathName(path) << (use == WAVE_ALL ? " wave " : " ") << sh.width
-                    << "x" << sh.height;
-            }
-        }
-    }
+    for (const auto& sh : shapes)
+        ExpectExactSizeFrameMatches(FadedState(sh.width, sh.height, 0x00808080, 3),
+                                    {sh.width, sh.height, sh.width}, seed);
 }

@@ -95,4 +95,26 @@ void ExpectLanesMatch(const RenderState& s, const Shape& sh, uint32_t seed) {
     ExpectLanesMatchOn(s, sh, NoisyFrame(sh, seed));
 }
 
+// A noisy frame exactly pitch x height words on the heap, so the sanitizer
+// build faults on any read or write past it, blurred on every lane path
+// with and without the wave of rows against the plain code.
+void ExpectExactSizeFrameMatches(const RenderState& s, const Shape& sh, uint32_t& seed) {
+    std::vector<uint32_t> original(static_cast<size_t>(sh.pitch) * sh.height);
+    for (uint32_t& p : original) p = Next(seed);
+    std::vector<uint32_t> expected = original;
+    BlurFrameScalar(s, FrameView{expected.data(), sh.pitch, sh.width, sh.height});
+    const BlurWaveUse wave = BlurWaveControl();
+    for (SimdPath path : LanePaths()) {
+        SetSimdPath(path);
+        for (BlurWaveUse use : {WAVE_ALL, WAVE_NONE}) {
+            BlurWaveControl() = use;
+            std::vector<uint32_t> frame = original;
+            BlurFrame(s, FrameView{frame.data(), sh.pitch, sh.width, sh.height});
+            EXPECT_EQ(frame, expected) << SimdPathName(path) << (use == WAVE_ALL ? " wave " : " ")
+                                       << sh.width << "x" << sh.height << " pitch " << sh.pitch;
+        }
+    }
+    BlurWaveControl() = wave;
+}
+
 }  // namespace

@@ -140,19 +140,6 @@ TEST(BlurWave, ReadsNothingPastTheFrame) {
                             {40, 34, 44}, {48, 18, 49}, {97, 18, 100}, {550, 18, 552},
                             {550, 34, 550}, {275, 18, 276}};
     uint32_t seed = 113;
-    for (const Shape& sh : shapes) {
-        const RenderState s = FadedState(sh.width, sh.height, 0, 3);
-        std::vector<uint32_t> original(static_cast<size_t>(sh.pitch) * sh.height);
-        for (uint32_t& p : original) p = Next(seed);
-        std::vector<uint32_t> expected = original;
-        BlurFrameScalar(s, FrameView{expected.data(), sh.pitch, sh.width, sh.height});
-        for (SimdPath path : LanePaths()) {
-            SetSimdPath(path);
-            BlurWaveControl() = WAVE_ALL;
-            std::vector<uint32_t> frame = original;
-            BlurFrame(s, FrameView{frame.data(), sh.pitch, sh.width, sh.height});
-            EXPECT_EQ(frame, expected) << SimdPathName(path) << " " << sh.width << "x"
-                                       << sh.height << " pitch " << sh.pitch;
-        }
-    }
+    for (const Shape& sh : shapes)
+        ExpectExactSizeFrameMatches(FadedState(sh.width, sh.height, 0, 3), sh, seed);
 }
