@@ -165,6 +165,7 @@ struct BlurWave {
         // The last lane works its row's last pixel at the last step.
         const int32_t steps = WaveStartStep(L, L - 1) + width;
         int32_t t = 0;
+        // Until every lane has reached its row's first pixel.
         for (; t < L + LAG; t += 4) Group<ToBlack, Packed, true>(w, b, rows, skew, t, left, starts);
         // The inner groups read no word past a row's end.
         for (; t + 4 < width; t += 4)
