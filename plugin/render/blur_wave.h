@@ -30,8 +30,9 @@ enum {
 };
 
 // The step at which a block's lane works its row's first pixel; it works
-// column x at step x + WaveStartStep.
-inline int32_t WaveStartStep(int32_t lanes, int32_t lane) {
+// column x at step x + WaveStartStep. Static: the AVX2 objects share no
+// symbols with the rest.
+static inline int32_t WaveStartStep(int32_t lanes, int32_t lane) {
     return lane + (lanes == WAVE_LANES_AVX2 && lane >= 8 ? WAVE_LAG_AVX2 : 0);
 }
 
