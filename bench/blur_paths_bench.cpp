@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "render/blur_wave.h"
 #include "render/post_process.h"
 #include "render/simd_path.h"
 
@@ -27,13 +28,16 @@ double Micros(Clock::time_point from, Clock::time_point to) {
 
 // Each iteration copies the frame once and blurs it once; the fastest of
 // each is the least disturbed by the rest of the machine.
-void BlurPath(benchmark::State& bench, BlurSize size, SimdPath path) {
+// rows: the blur row by row only, without the wave of rows.
+void BlurPath(benchmark::State& bench, BlurSize size, SimdPath path, bool rows) {
     if (!SimdPathAvailable(path)) {
         bench.SkipWithError("this processor lacks the path");
         return;
     }
     const SimdPath before = ActiveSimdPath();
     SetSimdPath(path);
+    const BlurWaveUse wave = BlurWaveControl();
+    if (rows) BlurWaveControl() = WAVE_NONE;
     RenderState state = InitialRenderState();
     state.FrameWidth = size.width;
     state.FrameHeight = size.height;
@@ -63,16 +67,19 @@ void BlurPath(benchmark::State& bench, BlurSize size, SimdPath path) {
     bench.counters["blur_us"] = blurBest;
     bench.counters["ratio"] = blurBest / copyBest;
     SetSimdPath(before);
+    BlurWaveControl() = wave;
 }
 
 const int registered = [] {
     for (const BlurSize& size : kBlurSizes)
-        for (SimdPath path : {SIMD_SCALAR, SIMD_SSE2, SIMD_AVX2}) {
-            const std::string name = std::string("BlurPath/") + SimdPathName(path) + "/" +
-                                     std::to_string(size.width) + "x" +
-                                     std::to_string(size.height);
-            benchmark::RegisterBenchmark(name.c_str(), BlurPath, size, path);
-        }
+        for (SimdPath path : {SIMD_SCALAR, SIMD_SSE2, SIMD_AVX2})
+            for (bool rows : {false, true}) {
+                if (rows && path == SIMD_SCALAR) continue;
+                const std::string name = std::string("BlurPath/") + SimdPathName(path) +
+                                         (rows ? "/rows/" : "/") + std::to_string(size.width) +
+                                         "x" + std::to_string(size.height);
+                benchmark::RegisterBenchmark(name.c_str(), BlurPath, size, path, rows);
+            }
     return 0;
 }();
 

@@ -1,4 +1,5 @@
 #include "render/blur_paths.h"
+#include "render/blur_wave.h"
 #include "render/post_process.h"
 #include "render/simd_path.h"
 
@@ -115,5 +116,5 @@ void BlurFrame(const RenderState& state, FrameView view) {
         BlurFrameScalar(state, view);
         return;
     }
-    BlurFrameLanes(state, view, path == SIMD_AVX2 ? 16 : 8);
+    BlurFrameWave(state, view, path == SIMD_AVX2 ? 16 : 8);
 }

@@ -124,7 +124,8 @@ void BlurRowLanes(const RenderState& state, FrameView view, int32_t y, int32_t l
 
 }  // namespace
 
-void BlurFrameLanes(const RenderState& state, FrameView view, int32_t lanes) {
+void BlurRowsLanes(const RenderState& state, FrameView view, int32_t lanes, int32_t yBegin,
+                   int32_t yEnd) {
     // Every lane starts an even number of pixels in, so each lane's pair of
     // sums lies on a 16-byte boundary.
     alignas(32) int16_t sums[4 * BLUR_SCRATCH];
@@ -142,6 +143,10 @@ void BlurFrameLanes(const RenderState& state, FrameView view, int32_t lanes) {
     ch.warmup = warmup < 0 ? 0 : warmup > BLUR_MAX_WARMUP ? BLUR_MAX_WARMUP : warmup & ~1;
     const KernelFade edge = MakeKernelFade(state.fadeRule, 2);
     const KernelFade middle = MakeKernelFade(state.fadeRule, 3);
-    for (int32_t y = 0; y < view.height; ++y)
+    for (int32_t y = yBegin; y < yEnd; ++y)
         BlurRowLanes(state, view, y, lanes, y == 0 || y == view.height - 1 ? edge : middle, ch);
+}
+
+void BlurFrameLanes(const RenderState& state, FrameView view, int32_t lanes) {
+    BlurRowsLanes(state, view, lanes, 0, view.height);
 }

@@ -80,6 +80,9 @@ void BlurLanesAvx2(BlurChunk& chunk);  // 16 lanes
 
 // The lane paths' driver: the whole frame, the table following its rule.
 void BlurFrameLanes(const RenderState& state, FrameView frame, int32_t lanes);
+// Rows [yBegin, yEnd) alone, the rows above them already blurred.
+void BlurRowsLanes(const RenderState& state, FrameView frame, int32_t lanes, int32_t yBegin,
+                   int32_t yEnd);
 
 void BlurFrameScalar(const RenderState& state, FrameView frame);
 

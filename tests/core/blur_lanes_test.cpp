@@ -4,76 +4,12 @@
 
 #include <vector>
 
+#include "blur_test_frames.h"
 #include "faded_state.h"
 #include "guarded_frame.h"
 #include "render/blur_paths.h"
 #include "render/post_process.h"
 #include "render/simd_path.h"
-
-namespace {
-
-std::vector<SimdPath> LanePaths() {
-    std::vector<SimdPath> paths;
-    for (SimdPath p : {SIMD_SSE2, SIMD_AVX2})
-        if (SimdPathAvailable(p)) paths.push_back(p);
-    return paths;
-}
-
-// Puts the chosen path and the lanes' speculation back after each test.
-struct PathRestorer {
-    SimdPath path = ActiveSimdPath();
-    BlurSpeculation speculation = BlurSpeculationControl();
-    ~PathRestorer() {
-        SetSimdPath(path);
-        BlurSpeculationControl() = speculation;
-    }
-};
-
-uint32_t Next(uint32_t& seed) {
-    seed = seed * 1664525u + 1013904223u;
-    return seed ^ (seed >> 15);
-}
-
-struct Shape {
-    int32_t width, height, pitch;
-};
-
-// Noise with some pixels at full white, so sums reach their largest.
-GuardedFrame NoisyFrame(const Shape& sh, uint32_t seed) {
-    GuardedFrame frame(sh.width, sh.height, sh.pitch);
-    frame.fillNoise(seed);
-    uint32_t s = seed;
-    for (size_t i = 0; i < frame.blockWords(); ++i)
-        if (Next(s) % 5 == 0) frame.pixels()[i] |= 0x00FFFFFFu;
-    return frame;
-}
-
-// The first word where two frames differ, or -1.
-long FirstDifference(const GuardedFrame& a, const GuardedFrame& b) {
-    for (size_t i = 0; i < a.words.size(); ++i)
-        if (a.words[i] != b.words[i]) return static_cast<long>(i);
-    return -1;
-}
-
-// Blurs copies of one frame with the plain code and with every lane path.
-void ExpectLanesMatchOn(const RenderState& s, const Shape& sh, const GuardedFrame& original) {
-    GuardedFrame expected = original;
-    BlurFrameScalar(s, FrameView{expected.pixels(), sh.pitch, sh.width, sh.height});
-    for (SimdPath path : LanePaths()) {
-        SetSimdPath(path);
-        GuardedFrame frame = original;
-        BlurFrame(s, FrameView{frame.pixels(), sh.pitch, sh.width, sh.height});
-        ASSERT_EQ(FirstDifference(frame, expected), -1)
-            << "word (guards first) " << SimdPathName(path) << " " << sh.width << "x" << sh.height << " pitch " << sh.pitch
-            << " step " << s.fadeRule.step;
-    }
-}
-
-void ExpectLanesMatch(const RenderState& s, const Shape& sh, uint32_t seed) {
-    ExpectLanesMatchOn(s, sh, NoisyFrame(sh, seed));
-}
-
-}  // namespace
 
 // The fold the lanes use in place of the table, for both kernel weights,
 // every sum a kernel can reach, every fade step the render pass uses and
@@ -207,13 +143,8 @@ TEST(BlurLanes, MatchPlainCodeOnFlatBands) {
     PathRestorer restore;
     const Shape shapes[] = {{275, 12, 275}, {275, 12, 276}, {550, 6, 550}, {800, 4, 800},
                             {1100, 3, 1100}};
-    const uint32_t levels[] = {0x00F0F0F0u, 0x00EEEDECu, 0x00808080u, 0x00F7F7F7u};
     for (const Shape& sh : shapes) {
-        GuardedFrame frame(sh.width, sh.height, sh.pitch);
-        for (int32_t y = 0; y < sh.height; ++y)
-            for (int32_t x = 0; x < sh.pitch; ++x)
-                frame.at(x, y) = levels[(x / 97 + y / 5) % 4] |
-                                 static_cast<uint32_t>((x * 7 + y) & 0xFF) << 24;
+        const GuardedFrame frame = FlatBandsFrame(sh, 5);
         for (int32_t step : {0, 1, 3, 8})
             for (int32_t background : {0, 0x00404040})
                 ExpectLanesMatchOn(FadedState(sh.width, sh.height, background, step), sh, frame);
@@ -228,19 +159,10 @@ TEST(BlurLanes, ReadNothingOutsideTheBlock) {
     const struct { int32_t width, height; } shapes[] = {
         {1, 2},  {2, 2},  {3, 2},  {4, 3},  {5, 2},   {7, 3},   {9, 4},    {13, 5},
         {17, 2}, {21, 4}, {80, 3}, {81, 24}, {275, 5}, {283, 6}, {1030, 3},
+        {32, 10}, {33, 18}, {40, 19}, {97, 35},
     };
     uint32_t seed = 71;
-    for (const auto& sh : shapes) {
-        const RenderState s = FadedState(sh.width, sh.height, 0x00808080, 3);
-        std::vector<uint32_t> original(static_cast<size_t>(sh.width) * sh.height);
-        for (uint32_t& p : original) p = Next(seed);
-        std::vector<uint32_t> expected = original;
-        BlurFrameScalar(s, FrameView{expected.data(), sh.width, sh.width, sh.height});
-        for (SimdPath path : LanePaths()) {
-            SetSimdPath(path);
-            std::vector<uint32_t> frame = original;
-            BlurFrame(s, FrameView{frame.data(), sh.width, sh.width, sh.height});
-            EXPECT_EQ(frame, expected) << SimdPathName(path) << " " << sh.width << "x" << sh.height;
-        }
-    }
+    for (const auto& sh : shapes)
+        ExpectExactSizeFrameMatches(FadedState(sh.width, sh.height, 0x00808080, 3),
+                                    {sh.width, sh.height, sh.width}, seed);
 }

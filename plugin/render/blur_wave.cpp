@@ -1,0 +1,184 @@
+#include "render/blur_wave.h"
+
+#include <cstring>
+
+#include "render/blur_paths.h"
+
+namespace {
+
+int16_t Channel(uint32_t p, int c) { return static_cast<int16_t>((p >> (8 * c)) & 0xFF); }
+
+void MakePlanes(const uint32_t* row, int32_t width, int16_t (*planes)[WAVE_PLANE]) {
+    int16_t* const at[3] = {planes[0] + WAVE_PLANE_BEFORE, planes[1] + WAVE_PLANE_BEFORE,
+                            planes[2] + WAVE_PLANE_BEFORE};
+    MakeWavePlanesSse2(row, width, at);
+}
+
+int32_t ChannelsDiffer(uint32_t a, uint32_t b) { return ((a ^ b) & 0x00FFFFFFu) != 0; }
+
+// A packed row's left neighbour is the row above's last new pixel, which
+// the wave makes long after the row starts. Worked out ahead from the old
+// frame instead: the last few pixels of each row in turn, below those of
+// the row above (for the block's first row, the finished row above it),
+// starting from the old pixel before them faded one step. A wrong start
+// loses seven eighths of its weight per pixel, so the row's last pixel
+// nearly always comes out right. forced >= 0 replaces every guess.
+void GuessLefts(const WaveBlock& blk, int32_t lanes, const FadeRule& rule, int32_t forced,
+                uint32_t* guessed) {
+    enum { RUN = 8 };  // rows the wave takes are longer
+    const int32_t x0 = blk.width - RUN;
+    int32_t up[3][RUN];
+    const uint32_t* const above = blk.rows - blk.pitch;
+    for (int32_t k = 0; k < RUN; ++k)
+        for (int c = 0; c < 3; ++c) up[c][k] = Channel(above[x0 + k], c);
+    for (int32_t i = 0; i + 1 < lanes; ++i) {
+        const uint32_t* const row = blk.rows + i * blk.pitch;
+        const uint32_t* const below = row + blk.pitch;
+        int32_t l[3];
+        for (int c = 0; c < 3; ++c)
+            l[c] = FoldedFade(Channel(row[x0 - 1], c) << 3, 3, rule.step, rule.background[c]);
+        for (int32_t k = 0; k < RUN; ++k) {
+            const int32_t x = x0 + k;
+            for (int c = 0; c < 3; ++c) {
+                const int32_t sum = 4 * Channel(row[x], c) + Channel(row[x + 1], c) +
+                                    Channel(below[x], c) + up[c][k] + l[c];
+                l[c] = FoldedFade(sum, 3, rule.step, rule.background[c]);
+                up[c][k] = l[c];
+            }
+        }
+        uint32_t guess = 0;
+        for (int c = 0; c < 3; ++c)
+            guess |= static_cast<uint32_t>(forced >= 0 ? forced & 0xFF : l[c]) << (8 * c);
+        guessed[i + 1] = guess;
+    }
+}
+
+// After a block of packed rows: each row whose guessed left neighbour was
+// not the row above's true last pixel, or whose row above changed, is
+// worked again from its first pixel with the kept old terms, until it is
+// past every column the row above changed and agrees with what the wave
+// wrote; from there on the wave's chain was the true one.
+void RepairPackedRows(const WaveBlock& blk, int32_t lanes, const uint32_t* guessed,
+                      const FadeRule& rule) {
+    int32_t changedEnd = 0;  // the row above changed in [0, changedEnd)
+    uint32_t repaired = 0;
+    for (int32_t i = 1; i < lanes; ++i) {
+        uint32_t* const row = blk.rows + i * blk.pitch;
+        const uint32_t* const above = row - blk.pitch;
+        const uint32_t left = row[-1];
+        if (changedEnd == 0 && !ChannelsDiffer(left, guessed[i])) continue;
+        int32_t l[3] = {Channel(left, 0), Channel(left, 1), Channel(left, 2)};
+        int32_t x = 0;
+        for (; x < blk.width; ++x) {
+            const int16_t* const terms =
+                blk.terms + 3 * (x + WaveStartStep(lanes, i)) * lanes + i;
+            uint32_t pixel = row[x] & 0xFF000000u;
+            for (int c = 0; c < 3; ++c) {
+                l[c] = FoldedFade(terms[c * lanes] + Channel(above[x], c) + l[c], 3, rule.step,
+                                  rule.background[c]);
+                pixel |= static_cast<uint32_t>(l[c]) << (8 * c);
+            }
+            if (x >= changedEnd && pixel == row[x]) break;
+            row[x] = pixel;
+            ++repaired;
+        }
+        changedEnd = x;
+    }
+    BlurSpeculationControl().repaired += repaired;
+}
+
+// Rows whose starts lie a multiple of 4 KB apart fall into the same sets of
+// the first-level cache: with more than four of a block's rows on each
+// place the rows evict each other (1024 pixels a row runs three times
+// slower). How many rows of a block share a place.
+int32_t RowsPerCachePlace(intptr_t pitch, int32_t lanes) {
+    uint32_t a = static_cast<uint32_t>(pitch * 4) & 4095u, b = 4096;
+    while (a) {
+        const uint32_t r = b % a;
+        b = a;
+        a = r;
+    }
+    const int32_t places = static_cast<int32_t>(4096 / b);
+    return (lanes + places - 1) / places;
+}
+
+bool WaveFits(FrameView view, int32_t lanes) {
+    // Narrow rows leave too few steps inside them; the lanes' reads before
+    // and after a row stay inside the frame only with rows to spare.
+    const BlurWaveUse use = BlurWaveControl();
+    const bool packedToo =
+        use == WAVE_ALL ||
+        (use == WAVE_BEST && (lanes == WAVE_LANES_AVX2 || sizeof(void*) == 4));
+    const bool wanted = view.pitch > view.width ? use != WAVE_NONE : packedToo;
+    return wanted && view.width >= 32 &&
+           view.width <= WAVE_MAX_WIDTH && view.height >= 2 + lanes &&
+           RowsPerCachePlace(view.pitch, lanes) <= 4;
+}
+
+}  // namespace
+
+BlurWaveUse& BlurWaveControl() {
+    static BlurWaveUse use = WAVE_BEST;
+    return use;
+}
+
+void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
+    if (!WaveFits(view, lanes)) {
+        BlurFrameLanes(state, view, lanes);
+        return;
+    }
+    BlurRowsLanes(state, view, lanes, 0, 1);
+    // The row above each block and the row below it, one plane per channel.
+    int16_t planes[2][3][WAVE_PLANE];
+    // Only the slack around the row: the lanes before a row's start and
+    // past its end read it, and zeros keep their sums in range.
+    if (lanes == WAVE_LANES_SSE2)
+        for (auto& row : planes)
+            for (int16_t* plane : row) {
+                std::memset(plane, 0, WAVE_PLANE_BEFORE * sizeof(int16_t));
+                std::memset(plane + WAVE_PLANE_BEFORE + view.width, 0,
+                            WAVE_PLANE_AFTER * sizeof(int16_t));
+            }
+    const FadeRule& rule = state.fadeRule;
+    WaveBlock blk;
+    blk.pitch = view.pitch;
+    blk.width = view.width;
+    for (int c = 0; c < 3; ++c) {
+        blk.up[c] = planes[0][c] + WAVE_PLANE_BEFORE;
+        blk.down[c] = planes[1][c] + WAVE_PLANE_BEFORE;
+        blk.top[c] = static_cast<int16_t>(8 * rule.background[c] + 7);
+    }
+    blk.towardBlack = rule.background[0] == 0 && rule.background[1] == 0 && rule.background[2] == 0;
+    blk.step = static_cast<int16_t>(rule.step);
+    const intptr_t p = view.pitch;
+    const bool packed = view.pitch == view.width;
+    // Old terms of one block of packed rows, kept for the repair: made once,
+    // as wide as the widest row the wave takes.
+    alignas(32) static int16_t terms[WAVE_MAX_STEPS * 3 * WAVE_LANES_AVX2];
+    blk.terms = packed ? terms : nullptr;
+    uint32_t oldFirst[WAVE_LANES_AVX2];
+    uint32_t guessed[WAVE_LANES_AVX2];
+    blk.oldFirst = oldFirst;
+    const int32_t forced = BlurSpeculationControl().guess;
+    int32_t y0 = 1;
+    for (; y0 + lanes < view.height; y0 += lanes) {
+        blk.rows = view.pixels + y0 * p;
+        // AVX2 takes the rows around the block straight from the frame.
+        if (lanes == WAVE_LANES_SSE2) {
+            MakePlanes(blk.rows - p, view.width, planes[0]);
+            MakePlanes(blk.rows + lanes * p, view.width, planes[1]);
+        }
+        // The word before each row: padding, or in packed rows the row
+        // above's last pixel, known only for the first row.
+        for (int32_t i = 0; i < lanes; ++i) guessed[i] = blk.rows[i * p - 1];
+        if (packed) GuessLefts(blk, lanes, rule, forced, guessed);
+        for (int32_t i = 0; i < lanes; ++i) {
+            oldFirst[i] = blk.rows[(i + 1) * p];
+            for (int c = 0; c < 3; ++c) blk.left[c][i] = Channel(guessed[i], c);
+        }
+        if (lanes == WAVE_LANES_AVX2) BlurWaveAvx2(blk);
+        else BlurWaveSse2(blk);
+        if (packed) RepairPackedRows(blk, lanes, guessed, rule);
+    }
+    BlurRowsLanes(state, view, lanes, y0, view.height);
+}

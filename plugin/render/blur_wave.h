@@ -1,0 +1,80 @@
+// The middle rows of the blur as a skewed wavefront: a block of rows, one
+// row per 16-bit lane, lane i a column behind lane i - 1 (in AVX2 the
+// high half a few more, where the halves meet). At each step a
+// lane's upper neighbour is what the lane above made the step before and
+// its left neighbour what it made itself, so every lane moves on at once
+// and only whole pixels cross between the rows' layout and the lanes'.
+#pragma once
+#include <cstdint>
+
+#include "render/frame_view.h"
+#include "render/render_state.h"
+
+enum {
+    WAVE_LANES_AVX2 = 16,
+    WAVE_LANES_SSE2 = 8,
+    // Columns of slack before and after a row in the planes below, for the
+    // lanes that are before the row's start or past its end.
+    WAVE_PLANE_BEFORE = 32,
+    WAVE_PLANE_AFTER = 48,
+    // Wider rows take the row-by-row lanes.
+    WAVE_MAX_WIDTH = 2048,
+    WAVE_PLANE = WAVE_PLANE_BEFORE + WAVE_MAX_WIDTH + WAVE_PLANE_AFTER,
+    // In AVX2 the high half's lanes trail three columns more than the
+    // plain skew: then the row above lane 8 was finished a whole group of
+    // four steps before, in one store, and the row below lane 7 is still
+    // old, so both come straight from the frame.
+    WAVE_LAG_AVX2 = 3,
+    // Steps a block takes at most: its row, the skew and a group's rounding.
+    WAVE_MAX_STEPS = WAVE_MAX_WIDTH + WAVE_LANES_AVX2 + WAVE_LAG_AVX2 + 4,
+};
+
+// The step at which a block's lane works its row's first pixel; it works
+// column x at step x + WaveStartStep. Static: the AVX2 objects share no
+// symbols with the rest.
+static inline int32_t WaveStartStep(int32_t lanes, int32_t lane) {
+    return lane + (lanes == WAVE_LANES_AVX2 && lane >= 8 ? WAVE_LAG_AVX2 : 0);
+}
+
+// One block of rows, all of them middle rows.
+struct WaveBlock {
+    uint32_t* rows;  // the block's first row
+    intptr_t pitch;
+    int32_t width;
+    // SSE2 only: one channel of the row above the block (already blurred)
+    // and of the row below it (still old), indexed by column.
+    const int16_t* up[3];
+    const int16_t* down[3];
+    // Each row's left neighbour at its first pixel, per channel.
+    int16_t left[3][16];
+    // Packed rows (pitch == width) only, else null: each row's first
+    // pixel reads the row above's last one, which the wave makes long after
+    // the row started. Every lane but the first starts from a guess, and
+    // the wave keeps each step's old terms 4c + r + d here, step by step
+    // and lane by lane, so that a wrong guess is worked again afterwards.
+    int16_t* terms;
+    // The old first pixel of each row below, the last pixel's right
+    // neighbour, which the wave has blurred before it gets there.
+    const uint32_t* oldFirst;
+    bool towardBlack;
+    int16_t step;     // the fade's step, 0 to 255
+    int16_t top[3];   // 8a + 7 per channel
+};
+
+// Sixteen rows (AVX2) or eight (SSE2) from block.rows on.
+void BlurWaveAvx2(const WaveBlock& block);
+void BlurWaveSse2(const WaveBlock& block);
+// A row's blue, green and red as 16-bit planes.
+void MakeWavePlanesSse2(const uint32_t* row, int32_t width, int16_t* const* planes);
+
+// Whole frame: the wave where it applies, the row lanes elsewhere.
+void BlurFrameWave(const RenderState& state, FrameView frame, int32_t lanes);
+
+// Which frames the wave takes. Padded rows always run faster on it than
+// on the row lanes. Packed rows also keep their old terms and guess their
+// left neighbours: in AVX2 they still run faster, in SSE2 only with eight
+// vector registers (the 32-bit DLL); with sixteen the SSE2 row lanes are
+// the faster. WAVE_BEST, the default, takes each where it is the faster;
+// tests and benchmarks may choose.
+enum BlurWaveUse { WAVE_NONE, WAVE_PADDED, WAVE_ALL, WAVE_BEST };
+BlurWaveUse& BlurWaveControl();

@@ -1,0 +1,187 @@
+#include <immintrin.h>
+
+#include "render/blur_wave_kernel.h"
+
+// Sixteen rows in the 16-bit lanes of one register per channel: rows 0-7
+// in the low half and 8-15 in the high half, which trails by a few more
+// columns. Four steps at a time, each lane reads its row's next four
+// pixels, a 4x4 transpose of whole pixels in each half turns them into two
+// vectors per step (lanes 0-3 and 8-11, then 4-7 and 12-15), and the
+// results go back the same way. Nothing crosses between the halves: the
+// lanes at each half's edges take their neighbours from the frame.
+namespace {
+
+struct Avx2 {
+    using V = __m256i;
+    enum { Lanes = 16, Lag = WAVE_LAG_AVX2 };
+    static V Set1(int16_t v) { return _mm256_set1_epi16(v); }
+    static V Zero() { return _mm256_setzero_si256(); }
+    static V Add(V a, V b) { return _mm256_add_epi16(a, b); }
+    static V Sub(V a, V b) { return _mm256_sub_epi16(a, b); }
+    static V SubSat(V a, V b) { return _mm256_subs_epu16(a, b); }
+    static V Min(V a, V b) { return _mm256_min_epi16(a, b); }
+    static V Max(V a, V b) { return _mm256_max_epi16(a, b); }
+    static V Or(V a, V b) { return _mm256_or_si256(a, b); }
+    static V Sll2(V a) { return _mm256_slli_epi16(a, 2); }
+    static V Srl3(V a) { return _mm256_srli_epi16(a, 3); }
+    static V Slli8(V a) { return _mm256_slli_epi16(a, 8); }
+    static V UnpackLo8(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
+    static V UnpackHi8(V a, V b) { return _mm256_unpackhi_epi8(a, b); }
+    static V UnpackLo16(V a, V b) { return _mm256_unpacklo_epi16(a, b); }
+    static V UnpackHi16(V a, V b) { return _mm256_unpackhi_epi16(a, b); }
+    static V LoadLanes(const int16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const V*>(p)); }
+    static void StoreLanes(int16_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<V*>(p), v); }
+    static V CmpEq(V a, V b) { return _mm256_cmpeq_epi16(a, b); }
+    static V Blend(V a, V b, V mask) { return _mm256_blendv_epi8(a, b, mask); }
+
+    static __m128i Load4(const uint32_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    }
+    static V ByChannel(V px) {
+        const V byChannel = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,
+                                             0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+        return _mm256_shuffle_epi8(px, byChannel);
+    }
+
+    // Each half's bytes by channel, then both halves' channels side by side.
+    static void Gather(V lo, V hi, V& blueGreen, V& redByte3) {
+        const V a = ByChannel(lo), b = ByChannel(hi);
+        blueGreen = _mm256_unpacklo_epi32(a, b);
+        redByte3 = _mm256_unpackhi_epi32(a, b);
+    }
+
+    // Which of the four words from column x lie inside the row.
+    static __m128i Inside(int32_t x, int32_t width) {
+        const __m128i column = _mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3));
+        return _mm_and_si128(_mm_cmpgt_epi32(column, _mm_set1_epi32(-1)),
+                             _mm_cmpgt_epi32(_mm_set1_epi32(width), column));
+    }
+    // Masked words are never touched, so the row's neighbours are safe.
+    static __m128i LoadInside(const uint32_t* row, int32_t x, int32_t width) {
+        return _mm_maskload_epi32(reinterpret_cast<const int*>(row + x), Inside(x, width));
+    }
+    static void StoreInside(uint32_t* row, int32_t x, int32_t width, __m128i v) {
+        _mm_maskstore_epi32(reinterpret_cast<int*>(row), Inside(x, width), v);
+    }
+
+    // Four pixels of a row from column x, with the word after the row's
+    // end (in packed rows the next row's first pixel, blurred long before
+    // the lane gets there) taken as its old value.
+    static __m128i Patched(const uint32_t* at, int32_t x, int32_t width, uint32_t oldNext) {
+        const __m128i column = _mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3));
+        return _mm_blendv_epi8(Load4(at), _mm_set1_epi32(static_cast<int32_t>(oldNext)),
+                               _mm_cmpeq_epi32(column, _mm_set1_epi32(width)));
+    }
+
+    // A group's four pixels of the row above (below) each half's first
+    // (last) lane, per half as 16-bit blue and green, then red and byte 3.
+    struct Edges {
+        V upBlueGreen, upRed, downBlueGreen, downRed;
+    };
+    // Four pixels from lo's row at column loX and from hi's at hiX, one
+    // set per half; at the block's ends only those inside the rows are
+    // read (the row below the block may be the frame's last), zeros else.
+    template <bool Edge>
+    static void EdgePixels(const uint32_t* lo, int32_t loX, const uint32_t* hi, int32_t hiX,
+                           int32_t width, V& blueGreen, V& red) {
+        V px;
+        if (Edge) {
+            px = _mm256_inserti128_si256(_mm256_castsi128_si256(LoadInside(lo, loX, width)),
+                                         LoadInside(hi, hiX, width), 1);
+        } else {
+            px = _mm256_inserti128_si256(_mm256_castsi128_si256(Load4(lo + loX)),
+                                         Load4(hi + hiX), 1);
+        }
+        const V bytes = ByChannel(px), zero = Zero();
+        blueGreen = _mm256_unpacklo_epi8(bytes, zero);
+        red = _mm256_unpackhi_epi8(bytes, zero);
+    }
+    // Lane 0's upper neighbours: the finished row above the block; lane
+    // 8's: row 7, which lane 7 wrote the group before. Lane 7's lower
+    // neighbours: row 8, not yet reached by lane 8; lane 15's: the old row
+    // below the block.
+    template <bool Edge>
+    static Edges LoadEdges(const WaveBlock& b, int32_t t) {
+        const uint32_t* const rows = b.rows;
+        const intptr_t p = b.pitch;
+        Edges e;
+        EdgePixels<Edge>(rows - p, t, rows + 7 * p, t - 8 - Lag, b.width, e.upBlueGreen, e.upRed);
+        EdgePixels<Edge>(rows + 8 * p, t - 7, rows + 16 * p, t - 15 - Lag, b.width,
+                         e.downBlueGreen, e.downRed);
+        return e;
+    }
+    // Lane i takes lane i + 1's value; each half's last lane the edge's at
+    // step J.
+    template <int J, int C>
+    static V FromBelow(V v, const Edges& e) {
+        const V edge = C == 2 ? e.downRed : e.downBlueGreen;
+        return _mm256_alignr_epi8(_mm256_srli_si256(edge, C == 1 ? 8 + 2 * J : 2 * J), v, 2);
+    }
+    // Lane i takes lane i - 1's value; each half's first lane the edge's.
+    template <int J, int C>
+    static V FromAbove(V v, const Edges& e) {
+        const V edge = C == 2 ? e.upRed : e.upBlueGreen;
+        return _mm256_alignr_epi8(v, _mm256_slli_si256(edge, C == 1 ? 6 - 2 * J : 14 - 2 * J),
+                                  14);
+    }
+
+    // Four vectors of four 32-bit words in each half, rows to columns.
+    static void Transpose(V& a, V& b, V& c, V& d) {
+        const V x0 = _mm256_unpacklo_epi32(a, b), x1 = _mm256_unpackhi_epi32(a, b);
+        const V x2 = _mm256_unpacklo_epi32(c, d), x3 = _mm256_unpackhi_epi32(c, d);
+        a = _mm256_unpacklo_epi64(x0, x2);
+        b = _mm256_unpackhi_epi64(x0, x2);
+        c = _mm256_unpacklo_epi64(x1, x3);
+        d = _mm256_unpackhi_epi64(x1, x3);
+    }
+    // Rows k and k + 8 go to p[(k & 3) + (k & 4)]: lanes 0-3 and 8-11 in
+    // p[0..3], 4-7 and 12-15 in p[4..7].
+    static void TransposeGroup(V* p) {
+        Transpose(p[0], p[1], p[2], p[3]);
+        Transpose(p[4], p[5], p[6], p[7]);
+    }
+
+    // The pixels of the four steps from at: lane k's row starts skew words
+    // on from lane k - 1's, and the high half Lag more.
+    static void LoadGroup(const uint32_t* at, intptr_t skew, V* p) {
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k)
+            p[k] = _mm256_inserti128_si256(_mm256_castsi128_si256(Load4(at + k * skew)),
+                                           Load4(at + (k + 8) * skew - Lag), 1);
+        TransposeGroup(p);
+    }
+    static void LoadGroupPatched(const uint32_t* at, intptr_t skew, int32_t width, int32_t column,
+                                 const uint32_t* oldFirst, V* p) {
+        for (int k = 0; k < 8; ++k)
+            p[k] = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(Patched(at + k * skew, column - k, width, oldFirst[k])),
+                Patched(at + (k + 8) * skew - Lag, column - k - 8 - Lag, width, oldFirst[k + 8]),
+                1);
+        TransposeGroup(p);
+    }
+    static void StoreGroup(uint32_t* at, intptr_t skew, V* out) {
+        TransposeGroup(out);
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + k * skew),
+                             _mm256_castsi256_si128(out[k]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at + (k + 8) * skew - Lag),
+                             _mm256_extracti128_si256(out[k], 1));
+        }
+    }
+    static void StoreGroupEdge(uint32_t* at, intptr_t skew, int32_t t, int32_t width, V* out) {
+        TransposeGroup(out);
+        for (int k = 0; k < 8; ++k) {
+            StoreInside(at + k * skew, t - k, width, _mm256_castsi256_si128(out[k]));
+            StoreInside(at + (k + 8) * skew - Lag, t - k - 8 - Lag, width,
+                        _mm256_extracti128_si256(out[k], 1));
+        }
+    }
+};
+
+}  // namespace
+
+void BlurWaveAvx2(const WaveBlock& block) {
+    BlurWave<Avx2>::Blur(block);
+    _mm256_zeroupper();
+}

@@ -1,0 +1,187 @@
+// The wave's loops, written once over a set of vector operations. Only the
+// files of one instruction set each include it, with their own operations,
+// so every copy is compiled for its own processor.
+#pragma once
+#include <cstdint>
+
+#include "render/blur_wave.h"
+
+#define WAVE_INLINE inline __attribute__((always_inline))
+
+namespace {
+
+// Ops supplies: V; Lanes (rows a block); Lag (how many columns more the
+// lanes of the high half trail, 0 with one half); Set1, Zero, Add, Sub,
+// SubSat (unsigned), Min, Max, Or, Sll2, Srl3, Slli8, UnpackLo8, UnpackHi8,
+// UnpackLo16, UnpackHi16, LoadLanes, StoreLanes, CmpEq; Gather (a step's two
+// pixel vectors to blue and green bytes, then red and byte 3); Edges and
+// LoadEdges (a group's values for the lanes at the halves' edges), FromBelow
+// and FromAbove (every lane's neighbour's value, the edge lanes' from those);
+// LoadGroup, LoadGroupPatched, StoreGroup, StoreGroupEdge and Blend.
+template <class Ops>
+struct BlurWave {
+    using V = typename Ops::V;
+    using Edges = typename Ops::Edges;
+    enum { L = Ops::Lanes, LAG = Ops::Lag };
+
+    struct Channels {
+        V b, g, r;
+    };
+
+    // A step's pixels as one 16-bit vector of lanes per channel; byte3 gets
+    // each lane's byte 3 in its high byte.
+    static WAVE_INLINE Channels Part(V lo, V hi, V& byte3) {
+        V blueGreen, redByte3;
+        Ops::Gather(lo, hi, blueGreen, redByte3);
+        const V zero = Ops::Zero();
+        byte3 = Ops::UnpackHi8(zero, redByte3);
+        return Channels{Ops::UnpackLo8(blueGreen, zero), Ops::UnpackHi8(blueGreen, zero),
+                        Ops::UnpackLo8(redByte3, zero)};
+    }
+
+    struct Fold {
+        V step, minusStep, top[3];
+    };
+
+    // median(S - 8s, 8a + 7, S + 8s) >> 3, toward black (S >> 3) - s.
+    template <bool ToBlack>
+    static WAVE_INLINE V Fade(V sum, const Fold& f, int c) {
+        if (ToBlack) return Ops::SubSat(Ops::Srl3(sum), f.step);
+        const V e = Ops::Min(Ops::Max(Ops::Sub(f.top[c], sum), f.minusStep), f.step);
+        return Ops::Srl3(Ops::Add(sum, e));
+    }
+
+    struct Block {
+        const WaveBlock* blk;
+        int16_t* terms;
+        const uint32_t* oldFirst;
+        int32_t width;
+        Fold f;
+    };
+
+    struct Wave {
+        Channels now;  // every lane's old pixel at this step
+        V byte3;       // its byte 3, in the high byte of each lane
+        Channels made; // every lane's result of the step before
+    };
+
+    // One channel of the group's step J: made moves on from its left
+    // neighbour (made itself) and its upper one (the lane above's made); now
+    // and next are the old values at this step and the next, next in the
+    // lane below the lower neighbour. Packed rows keep the old terms for the
+    // repair.
+    template <bool ToBlack, bool Packed, int J, int C>
+    static WAVE_INLINE V Channel(V now, V next, V made, const Block& b, const Edges& e,
+                                 int32_t t) {
+        const V old = Ops::Add(Ops::Add(Ops::Sll2(now), next),
+                               Ops::template FromBelow<J, C>(next, e));
+        if (Packed) Ops::StoreLanes(b.terms + (3 * (t + J) + C) * L, old);
+        return Fade<ToBlack>(
+            Ops::Add(Ops::Add(old, made), Ops::template FromAbove<J, C>(made, e)), b.f, C);
+    }
+
+    // The group's step J: the new pixels come out in the layout the old
+    // came in.
+    template <bool ToBlack, bool Packed, int J>
+    static WAVE_INLINE void Step(Wave& w, V nextLo, V nextHi, const Block& b, const Edges& e,
+                                 int32_t t, V& outLo, V& outHi) {
+        V nextByte3;
+        const Channels next = Part(nextLo, nextHi, nextByte3);
+        w.made.b = Channel<ToBlack, Packed, J, 0>(w.now.b, next.b, w.made.b, b, e, t);
+        w.made.g = Channel<ToBlack, Packed, J, 1>(w.now.g, next.g, w.made.g, b, e, t);
+        w.made.r = Channel<ToBlack, Packed, J, 2>(w.now.r, next.r, w.made.r, b, e, t);
+        const V blueGreen = Ops::Or(w.made.b, Ops::Slli8(w.made.g));
+        const V redByte3 = Ops::Or(w.made.r, w.byte3);
+        outLo = Ops::UnpackLo16(blueGreen, redByte3);
+        outHi = Ops::UnpackHi16(blueGreen, redByte3);
+        w.now = next;
+        w.byte3 = nextByte3;
+    }
+
+    // At the block's ends: a lane that reaches its row's first pixel with
+    // step s + 1 takes the row's left neighbour.
+    static WAVE_INLINE void HoldAtStart(Wave& w, const Channels& left, V starts, int32_t s) {
+        if (s + 1 >= L + LAG) return;
+        const V m = Ops::CmpEq(starts, Ops::Set1(static_cast<int16_t>(s + 1)));
+        w.made.b = Ops::Blend(w.made.b, left.b, m);
+        w.made.g = Ops::Blend(w.made.g, left.g, m);
+        w.made.r = Ops::Blend(w.made.r, left.r, m);
+    }
+
+    template <bool ToBlack, bool Packed, bool Edge, int J>
+    static WAVE_INLINE void StepAt(Wave& w, const V* in, const Block& b, const Edges& e,
+                                   int32_t t, const Channels& left, V starts, V* out) {
+        Step<ToBlack, Packed, J>(w, in[J], in[4 + J], b, e, t, out[J], out[4 + J]);
+        if (Edge) HoldAtStart(w, left, starts, t + J);
+    }
+
+    // Steps t to t + 3. Each lane reads the next four pixels of its row
+    // and writes four back. Inside the rows they go straight back; at the
+    // block's ends (Edge) only those inside its row do.
+    template <bool ToBlack, bool Packed, bool Edge>
+    static WAVE_INLINE void Group(Wave& w, const Block& b, uint32_t* rows, intptr_t skew,
+                                  int32_t t, const Channels& left, V starts) {
+        uint32_t* const at = rows + t;
+        V in[8];
+        if (Packed && Edge) Ops::LoadGroupPatched(at + 1, skew, b.width, t + 1, b.oldFirst, in);
+        else Ops::LoadGroup(at + 1, skew, in);
+        const Edges e = Ops::template LoadEdges<Edge>(*b.blk, t);
+        V out[8];
+        StepAt<ToBlack, Packed, Edge, 0>(w, in, b, e, t, left, starts, out);
+        StepAt<ToBlack, Packed, Edge, 1>(w, in, b, e, t, left, starts, out);
+        StepAt<ToBlack, Packed, Edge, 2>(w, in, b, e, t, left, starts, out);
+        StepAt<ToBlack, Packed, Edge, 3>(w, in, b, e, t, left, starts, out);
+        if (Edge) Ops::StoreGroupEdge(at, skew, t, b.width, out);
+        else Ops::StoreGroup(at, skew, out);
+    }
+
+    template <bool ToBlack, bool Packed>
+    static void Run(const WaveBlock& blk) {
+        Block b;
+        b.blk = &blk;
+        b.terms = blk.terms;
+        b.oldFirst = blk.oldFirst;
+        b.width = blk.width;
+        b.f.step = Ops::Set1(ToBlack ? blk.step : static_cast<int16_t>(blk.step << 3));
+        b.f.minusStep = Ops::Set1(static_cast<int16_t>(-(blk.step << 3)));
+        for (int c = 0; c < 3; ++c) b.f.top[c] = Ops::Set1(blk.top[c]);
+        // The step at which each lane works its row's first pixel.
+        alignas(32) int16_t start[L];
+        for (int i = 0; i < L; ++i) start[i] = static_cast<int16_t>(WaveStartStep(L, i));
+        const V starts = Ops::LoadLanes(start);
+        const Channels left{Ops::LoadLanes(blk.left[0]), Ops::LoadLanes(blk.left[1]),
+                            Ops::LoadLanes(blk.left[2])};
+        uint32_t* const rows = blk.rows;
+        const intptr_t skew = blk.pitch - 1;
+        const int32_t width = blk.width;
+        Wave w;
+        {
+            // Step 0's old pixels: the last of the group before it.
+            V in[8];
+            Ops::LoadGroup(rows - 3, skew, in);
+            w.now = Part(in[3], in[7], w.byte3);
+        }
+        w.made = left;
+        // The last lane works its row's last pixel at the last step.
+        const int32_t steps = WaveStartStep(L, L - 1) + width;
+        int32_t t = 0;
+        // Until every lane has reached its row's first pixel.
+        for (; t < L + LAG; t += 4) Group<ToBlack, Packed, true>(w, b, rows, skew, t, left, starts);
+        // The inner groups read no word past a row's end.
+        for (; t + 4 < width; t += 4)
+            Group<ToBlack, Packed, false>(w, b, rows, skew, t, left, starts);
+        for (; t < steps; t += 4) Group<ToBlack, Packed, true>(w, b, rows, skew, t, left, starts);
+    }
+
+    static void Blur(const WaveBlock& block) {
+        if (block.terms) {
+            if (block.towardBlack) Run<true, true>(block);
+            else Run<false, true>(block);
+        } else {
+            if (block.towardBlack) Run<true, false>(block);
+            else Run<false, false>(block);
+        }
+    }
+};
+
+}  // namespace

@@ -1,0 +1,145 @@
+// The wave of rows against the plain code, word for word, where its own
+// edges lie: heights around whole blocks of rows, the shortest rows it
+// takes, the word before each row, every fade step.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "blur_test_frames.h"
+#include "faded_state.h"
+#include "guarded_frame.h"
+#include "render/blur_wave.h"
+
+// Heights from one block of rows less one to three blocks and a few,
+// widths from one pixel past the shortest row the wave takes (and the
+// shorter ones it leaves to the lanes), rows packed or padded by one to
+// four words.
+TEST(BlurWave, MatchesPlainCodeAroundBlocks) {
+    PathRestorer restore;
+    uint32_t seed = 101;
+    for (int32_t height : {17, 18, 19, 33, 34, 35, 36, 50, 51}) {
+        for (int32_t width : {1, 5, 20, 31, 32, 33, 34, 35, 36, 37, 39, 40, 47, 64, 65, 97}) {
+            for (int32_t pitch : {width, width + 1 + static_cast<int32_t>(Next(seed) % 4)}) {
+                const int32_t background =
+                    Next(seed) % 3 ? 0 : static_cast<int32_t>(Next(seed) & 0xFFFFFF);
+                const RenderState s =
+                    FadedState(width, height, background, static_cast<int32_t>(Next(seed) % 40));
+                ExpectLanesMatch(s, {width, height, pitch}, Next(seed));
+            }
+        }
+    }
+}
+
+// Every fade step toward black (one saturating subtraction in the wave)
+// and toward a random colour (the full fold).
+TEST(BlurWave, MatchesPlainCodeAtEveryStep) {
+    PathRestorer restore;
+    uint32_t seed = 103;
+    for (int32_t step = 0; step < 128; ++step) {
+        for (int32_t background : {0, static_cast<int32_t>(Next(seed) & 0xFFFFFF)}) {
+            const RenderState s = FadedState(61, 35, background, step);
+            ExpectLanesMatch(s, {61, 35, 64}, Next(seed));
+            ExpectLanesMatch(s, {61, 35, 61}, Next(seed));
+        }
+    }
+}
+
+// The docked sizes and wide rows, up to the widest the wave takes and past
+// it; the padding word before each row is what every first pixel reads.
+TEST(BlurWave, MatchesPlainCodeAtUsersSizes) {
+    PathRestorer restore;
+    const Shape shapes[] = {{275, 116, 276}, {550, 232, 552}, {1023, 40, 1024},
+                            {1024, 37, 1028}, {2048, 19, 2049}, {2049, 18, 2052},
+                            {275, 116, 275}, {640, 50, 640}, {2048, 20, 2048}};
+    uint32_t seed = 107;
+    for (const Shape& sh : shapes) {
+        for (int32_t background : {0, 0x00204080}) {
+            const RenderState s = FadedState(sh.width, sh.height, background, 3);
+            GuardedFrame frame = NoisyFrame(sh, Next(seed));
+            // Padding at its brightest and darkest in turn, so a first pixel
+            // that read anything else would show.
+            for (int32_t y = 0; y < sh.height; ++y)
+                for (int32_t x = sh.width; x < sh.pitch; ++x)
+                    frame.at(x, y) = y % 2 ? 0xFFFFFFFFu : 0x01000000u;
+            ExpectLanesMatchOn(s, sh, frame);
+        }
+    }
+}
+
+// Packed rows whose guessed left neighbours cannot be right: each row must
+// be worked again from its first pixel, and the rows below that took a
+// changed pixel as their upper neighbour after it, back to the plain
+// result.
+TEST(BlurWave, WrongGuessesInPackedRowsAreRepaired) {
+    PathRestorer restore;
+    uint32_t seed = 109;
+    const Shape shapes[] = {{64, 40, 64}, {275, 50, 275}, {550, 34, 550}, {1024, 18, 1024},
+                            {33, 19, 33}};
+    for (int32_t guess : {0, 255, 128}) {
+        BlurSpeculationControl().guess = guess;
+        BlurSpeculationControl().repaired = 0;
+        for (const Shape& sh : shapes) {
+            for (int32_t step : {0, 1, 8}) {
+                for (int32_t background : {0, static_cast<int32_t>(Next(seed) & 0xFFFFFF)}) {
+                    const RenderState s = FadedState(sh.width, sh.height, background, step);
+                    ExpectLanesMatch(s, sh, Next(seed));
+                }
+            }
+        }
+        EXPECT_GT(BlurSpeculationControl().repaired, 0u) << "guess " << guess;
+    }
+}
+
+// Flat bands with no fade: a chain holds still at either of two
+// neighbouring values there, so a row started from the wrong one stays
+// wrong across the whole band, and so does every row below it that reads
+// it; the repair must follow them all the way.
+TEST(BlurWave, FlatBandsInPackedRowsAreRepairedAcross) {
+    PathRestorer restore;
+    const Shape shapes[] = {{275, 40, 275}, {550, 36, 550}, {800, 20, 800}, {1024, 18, 1024}};
+    for (int32_t guess : {-1, 0, 255}) {
+        BlurSpeculationControl().guess = guess;
+        for (const Shape& sh : shapes) {
+            const GuardedFrame frame = FlatBandsFrame(sh, 7);
+            for (int32_t step : {0, 1, 3})
+                for (int32_t background : {0, 0x00404040})
+                    ExpectLanesMatchOn(FadedState(sh.width, sh.height, background, step), sh,
+                                       frame);
+        }
+    }
+}
+
+// In AVX2 the lanes of the high half trail a few columns more, and the
+// rows where the halves meet cross between them through the frame: lane
+// 7's lower row is still old when it reads it, lane 8's upper row already
+// new. Bright rows there, and in the row below the block, on black, with
+// no fade, so a neighbour taken at the wrong time or column would show.
+TEST(BlurWave, RowsWhereTheHalvesMeetCrossExactly) {
+    PathRestorer restore;
+    const Shape shapes[] = {{32, 18, 33}, {33, 18, 33}, {36, 18, 36}, {40, 34, 41},
+                            {97, 35, 100}, {550, 18, 552}, {550, 34, 550}};
+    for (const Shape& sh : shapes) {
+        GuardedFrame frame(sh.width, sh.height, sh.pitch);
+        for (int32_t y : {8, 9, 17, 25, 26})
+            if (y < sh.height)
+                for (int32_t x = 0; x < sh.width; ++x)
+                    frame.at(x, y) = (x + y) % 3 ? 0x00FFFFFFu : 0x7F102030u;
+        for (int32_t x = 0; x < sh.width; x += 5) frame.at(x, 1) = 0x00F0E0D0u;
+        for (int32_t step : {0, 2})
+            ExpectLanesMatchOn(FadedState(sh.width, sh.height, 0, step), sh, frame);
+    }
+}
+
+// Frames exactly pitch x height words on the heap, padded and packed,
+// whose last row is the row below the wave's last block: the sanitizer
+// build faults on any read past the frame by the lanes that take that row
+// from the frame, and by the lanes running on past their rows' ends.
+TEST(BlurWave, ReadsNothingPastTheFrame) {
+    PathRestorer restore;
+    const Shape shapes[] = {{32, 18, 32}, {32, 18, 36}, {35, 18, 36}, {37, 34, 37},
+                            {40, 34, 44}, {48, 18, 49}, {97, 18, 100}, {550, 18, 552},
+                            {550, 34, 550}, {275, 18, 276}};
+    uint32_t seed = 113;
+    for (const Shape& sh : shapes)
+        ExpectExactSizeFrameMatches(FadedState(sh.width, sh.height, 0, 3), sh, seed);
+}
