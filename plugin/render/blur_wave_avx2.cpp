@@ -29,6 +29,10 @@ struct Avx2 {
     static V UnpackHi8(V a, V b) { return _mm256_unpackhi_epi8(a, b); }
     static V UnpackLo16(V a, V b) { return _mm256_unpacklo_epi16(a, b); }
     static V UnpackHi16(V a, V b) { return _mm256_unpackhi_epi16(a, b); }
+    static V UnpackLo32(V a, V b) { return _mm256_unpacklo_epi32(a, b); }
+    static V UnpackHi32(V a, V b) { return _mm256_unpackhi_epi32(a, b); }
+    static V UnpackLo64(V a, V b) { return _mm256_unpacklo_epi64(a, b); }
+    static V UnpackHi64(V a, V b) { return _mm256_unpackhi_epi64(a, b); }
     static V LoadLanes(const int16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const V*>(p)); }
     static void StoreLanes(int16_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<V*>(p), v); }
     static V CmpEq(V a, V b) { return _mm256_cmpeq_epi16(a, b); }
@@ -125,30 +129,17 @@ struct Avx2 {
                                   14);
     }
 
-    // Four vectors of four 32-bit words in each half, rows to columns.
-    static void Transpose(V& a, V& b, V& c, V& d) {
-        const V x0 = _mm256_unpacklo_epi32(a, b), x1 = _mm256_unpackhi_epi32(a, b);
-        const V x2 = _mm256_unpacklo_epi32(c, d), x3 = _mm256_unpackhi_epi32(c, d);
-        a = _mm256_unpacklo_epi64(x0, x2);
-        b = _mm256_unpackhi_epi64(x0, x2);
-        c = _mm256_unpacklo_epi64(x1, x3);
-        d = _mm256_unpackhi_epi64(x1, x3);
-    }
-    // Rows k and k + 8 go to p[(k & 3) + (k & 4)]: lanes 0-3 and 8-11 in
-    // p[0..3], 4-7 and 12-15 in p[4..7].
-    static void TransposeGroup(V* p) {
-        Transpose(p[0], p[1], p[2], p[3]);
-        Transpose(p[4], p[5], p[6], p[7]);
-    }
 
     // The pixels of the four steps from at: lane k's row starts skew words
     // on from lane k - 1's, and the high half Lag more.
+    // Rows k and k + 8 go to p[(k & 3) + (k & 4)]: lanes 0-3 and 8-11 in
+    // p[0..3], 4-7 and 12-15 in p[4..7].
     static void LoadGroup(const uint32_t* at, intptr_t skew, V* p) {
 #pragma GCC unroll 8
         for (int k = 0; k < 8; ++k)
             p[k] = _mm256_inserti128_si256(_mm256_castsi128_si256(Load4(at + k * skew)),
                                            Load4(at + (k + 8) * skew - Lag), 1);
-        TransposeGroup(p);
+        TransposeGroup<Avx2>(p);
     }
     static void LoadGroupPatched(const uint32_t* at, intptr_t skew, int32_t width, int32_t column,
                                  const uint32_t* oldFirst, V* p) {
@@ -157,10 +148,10 @@ struct Avx2 {
                 _mm256_castsi128_si256(Patched(at + k * skew, column - k, width, oldFirst[k])),
                 Patched(at + (k + 8) * skew - Lag, column - k - 8 - Lag, width, oldFirst[k + 8]),
                 1);
-        TransposeGroup(p);
+        TransposeGroup<Avx2>(p);
     }
     static void StoreGroup(uint32_t* at, intptr_t skew, V* out) {
-        TransposeGroup(out);
+        TransposeGroup<Avx2>(out);
 #pragma GCC unroll 8
         for (int k = 0; k < 8; ++k) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(at + k * skew),
@@ -170,7 +161,7 @@ struct Avx2 {
         }
     }
     static void StoreGroupEdge(uint32_t* at, intptr_t skew, int32_t t, int32_t width, V* out) {
-        TransposeGroup(out);
+        TransposeGroup<Avx2>(out);
         for (int k = 0; k < 8; ++k) {
             StoreInside(at + k * skew, t - k, width, _mm256_castsi256_si128(out[k]));
             StoreInside(at + (k + 8) * skew - Lag, t - k - 8 - Lag, width,

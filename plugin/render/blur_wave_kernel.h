@@ -10,13 +10,33 @@
 
 namespace {
 
+// Four vectors of four 32-bit words (in each 128-bit half), rows to
+// columns, through the instruction set's own unpacks.
+template <class Ops, class V>
+WAVE_INLINE void TransposeFour(V& a, V& b, V& c, V& d) {
+    const V x0 = Ops::UnpackLo32(a, b), x1 = Ops::UnpackHi32(a, b);
+    const V x2 = Ops::UnpackLo32(c, d), x3 = Ops::UnpackHi32(c, d);
+    a = Ops::UnpackLo64(x0, x2);
+    b = Ops::UnpackHi64(x0, x2);
+    c = Ops::UnpackLo64(x1, x3);
+    d = Ops::UnpackHi64(x1, x3);
+}
+
+// A group's eight pixel vectors: p[0..3] and p[4..7] each transposed.
+template <class Ops, class V>
+WAVE_INLINE void TransposeGroup(V* p) {
+    TransposeFour<Ops>(p[0], p[1], p[2], p[3]);
+    TransposeFour<Ops>(p[4], p[5], p[6], p[7]);
+}
+
 // Ops supplies: V; Lanes (rows a block); Lag (how many columns more the
 // lanes of the high half trail, 0 with one half); Set1, Zero, Add, Sub,
-// SubSat (unsigned), Min, Max, Or, Sll2, Srl3, Slli8, UnpackLo8, UnpackHi8,
-// UnpackLo16, UnpackHi16, LoadLanes, StoreLanes, CmpEq; Gather (a step's two
-// pixel vectors to blue and green bytes, then red and byte 3); Edges and
-// LoadEdges (a group's values for the lanes at the halves' edges), FromBelow
-// and FromAbove (every lane's neighbour's value, the edge lanes' from those);
+// SubSat (unsigned), Min, Max, Or, Sll2, Srl3, Slli8, the 8-, 16-, 32- and
+// 64-bit UnpackLo and UnpackHi, LoadLanes, StoreLanes, CmpEq; Gather (a
+// step's two pixel vectors to blue and green bytes, then red and byte 3);
+// Edges and LoadEdges (a group's values for the lanes at the halves'
+// edges), FromBelow and FromAbove (every lane's neighbour's value, the edge
+// lanes' from those);
 // LoadGroup, LoadGroupPatched, StoreGroup, StoreGroupEdge and Blend.
 template <class Ops>
 struct BlurWave {

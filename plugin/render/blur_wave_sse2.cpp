@@ -41,6 +41,10 @@ struct Sse2 {
     static V UnpackHi8(V a, V b) { return _mm_unpackhi_epi8(a, b); }
     static V UnpackLo16(V a, V b) { return _mm_unpacklo_epi16(a, b); }
     static V UnpackHi16(V a, V b) { return _mm_unpackhi_epi16(a, b); }
+    static V UnpackLo32(V a, V b) { return _mm_unpacklo_epi32(a, b); }
+    static V UnpackHi32(V a, V b) { return _mm_unpackhi_epi32(a, b); }
+    static V UnpackLo64(V a, V b) { return _mm_unpacklo_epi64(a, b); }
+    static V UnpackHi64(V a, V b) { return _mm_unpackhi_epi64(a, b); }
     static V LoadLanes(const int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const V*>(p)); }
     static void StoreLanes(int16_t* p, V v) { _mm_storeu_si128(reinterpret_cast<V*>(p), v); }
     static V CmpEq(V a, V b) { return _mm_cmpeq_epi16(a, b); }
@@ -84,27 +88,14 @@ struct Sse2 {
         return _mm_insert_epi16(_mm_slli_si128(v, 2), e.up[C][J], 0);
     }
 
-    // Four vectors of four 32-bit words, rows to columns.
-    static void Transpose(V& a, V& b, V& c, V& d) {
-        const V x0 = _mm_unpacklo_epi32(a, b), x1 = _mm_unpackhi_epi32(a, b);
-        const V x2 = _mm_unpacklo_epi32(c, d), x3 = _mm_unpackhi_epi32(c, d);
-        a = _mm_unpacklo_epi64(x0, x2);
-        b = _mm_unpackhi_epi64(x0, x2);
-        c = _mm_unpacklo_epi64(x1, x3);
-        d = _mm_unpackhi_epi64(x1, x3);
-    }
-    // Row k goes to p[k]: lanes 0-3 in p[0..3], 4-7 in p[4..7].
-    static void TransposeGroup(V* p) {
-        Transpose(p[0], p[1], p[2], p[3]);
-        Transpose(p[4], p[5], p[6], p[7]);
-    }
 
     // The pixels of the four steps from at: lane k's row starts skew words
     // on from lane k - 1's.
+    // Row k goes to p[k]: lanes 0-3 in p[0..3], 4-7 in p[4..7].
     static void LoadGroup(const uint32_t* at, intptr_t skew, V* p) {
 #pragma GCC unroll 8
         for (int k = 0; k < 8; ++k) p[k] = Load(at + k * skew);
-        TransposeGroup(p);
+        TransposeGroup<Sse2>(p);
     }
     static void LoadGroupPatched(const uint32_t* at, intptr_t skew, int32_t width, int32_t column,
                                  const uint32_t* oldFirst, V* p) {
@@ -113,15 +104,15 @@ struct Sse2 {
             PatchedRow(at + k * skew, width, column - k, oldFirst[k], px);
             p[k] = _mm_load_si128(reinterpret_cast<const V*>(px));
         }
-        TransposeGroup(p);
+        TransposeGroup<Sse2>(p);
     }
     static void StoreGroup(uint32_t* at, intptr_t skew, V* out) {
-        TransposeGroup(out);
+        TransposeGroup<Sse2>(out);
 #pragma GCC unroll 8
         for (int k = 0; k < 8; ++k) _mm_storeu_si128(reinterpret_cast<V*>(at + k * skew), out[k]);
     }
     static void StoreGroupEdge(uint32_t* at, intptr_t skew, int32_t t, int32_t width, V* out) {
-        TransposeGroup(out);
+        TransposeGroup<Sse2>(out);
         for (int k = 0; k < 8; ++k) {
             alignas(16) uint32_t px[4];
             _mm_store_si128(reinterpret_cast<V*>(px), out[k]);
