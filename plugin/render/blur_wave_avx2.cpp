@@ -62,10 +62,17 @@ struct Avx2 {
     }
     // Masked words are never touched, so the row's neighbours are safe.
     static __m128i LoadInside(const uint32_t* row, int32_t x, int32_t width) {
+        if (x >= 0 && x + 3 < width) return Load4(row + x);
+        if (x + 3 < 0 || x >= width) return _mm_setzero_si128();
         return _mm_maskload_epi32(reinterpret_cast<const int*>(row + x), Inside(x, width));
     }
+    // A masked store is slow on some processors, so only a lane's four
+    // words that straddle its row's start or end take one.
     static void StoreInside(uint32_t* row, int32_t x, int32_t width, __m128i v) {
-        _mm_maskstore_epi32(reinterpret_cast<int*>(row), Inside(x, width), v);
+        if (x >= 0 && x + 3 < width)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row), v);
+        else if (x + 3 >= 0 && x < width)
+            _mm_maskstore_epi32(reinterpret_cast<int*>(row), Inside(x, width), v);
     }
 
     // Four pixels of a row from column x, with the word after the row's
