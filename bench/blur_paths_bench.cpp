@@ -17,8 +17,11 @@ struct BlurSize {
     int32_t width, height, pitch;
 };
 
-const BlurSize kBlurSizes[] = {{81, 24, 84},    {275, 116, 276}, {550, 232, 552},
-                               {640, 480, 640}, {800, 600, 800}, {1024, 768, 1024}};
+// The users' sizes, then two full-screen sizes on a pitch with padding, to
+// set packed rows beside padded ones and 1024's cache aliasing beside none.
+const BlurSize kBlurSizes[] = {{81, 24, 84},     {275, 116, 276},   {550, 232, 552},
+                               {640, 480, 640},  {800, 600, 800},   {1024, 768, 1024},
+                               {640, 480, 644},  {1024, 768, 1040}};
 
 using Clock = std::chrono::steady_clock;
 
@@ -77,7 +80,10 @@ const int registered = [] {
                 if (rows && path == SIMD_SCALAR) continue;
                 const std::string name = std::string("BlurPath/") + SimdPathName(path) +
                                          (rows ? "/rows/" : "/") + std::to_string(size.width) +
-                                         "x" + std::to_string(size.height);
+                                         "x" + std::to_string(size.height) +
+                                         (size.pitch > size.width + 3
+                                              ? "_pitch" + std::to_string(size.pitch)
+                                              : "");
                 benchmark::RegisterBenchmark(name.c_str(), BlurPath, size, path, rows);
             }
     return 0;
