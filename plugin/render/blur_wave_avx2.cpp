@@ -54,34 +54,20 @@ struct Avx2 {
         redByte3 = _mm256_unpackhi_epi32(a, b);
     }
 
-    // Which of the four words from column x lie inside the row.
-    static __m128i Inside(int32_t x, int32_t width) {
-        const __m128i column = _mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3));
-        return _mm_and_si128(_mm_cmpgt_epi32(column, _mm_set1_epi32(-1)),
-                             _mm_cmpgt_epi32(_mm_set1_epi32(width), column));
-    }
-    // Masked words are never touched, so the row's neighbours are safe.
-    static __m128i LoadInside(const uint32_t* row, int32_t x, int32_t width) {
-        if (x >= 0 && x + 3 < width) return Load4(row + x);
-        if (x + 3 < 0 || x >= width) return _mm_setzero_si128();
-        return _mm_maskload_epi32(reinterpret_cast<const int*>(row + x), Inside(x, width));
-    }
-    // A masked store is slow on some processors, so only a lane's four
-    // words that straddle its row's start or end take one.
-    static void StoreInside(uint32_t* row, int32_t x, int32_t width, __m128i v) {
-        if (x >= 0 && x + 3 < width)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row), v);
-        else if (x + 3 >= 0 && x < width)
-            _mm_maskstore_epi32(reinterpret_cast<int*>(row), Inside(x, width), v);
-    }
-
-    // Four pixels of a row from column x, with the word after the row's
-    // end (in packed rows the next row's first pixel, blurred long before
-    // the lane gets there) taken as its old value.
-    static __m128i Patched(const uint32_t* at, int32_t x, int32_t width, uint32_t oldNext) {
-        const __m128i column = _mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3));
-        return _mm_blendv_epi8(Load4(at), _mm_set1_epi32(static_cast<int32_t>(oldNext)),
-                               _mm_cmpeq_epi32(column, _mm_set1_epi32(width)));
+    // The four words of a row from column x >= 0, those from the row's
+    // end on as zeros and never read: the row below the block may be the
+    // frame's last, with nothing after it.
+    static __m128i LoadBeforeEnd(const uint32_t* row, int32_t x, int32_t width) {
+        alignas(16) static const int8_t drop[5][16] = {
+            {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
+            {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, -1, -1, -1, -1},
+            {8, 9, 10, 11, 12, 13, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1},
+            {12, 13, 14, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1},
+            {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}};
+        const int32_t from = x < width - 4 ? x : width - 4;
+        const int32_t shift = x - from < 4 ? x - from : 4;
+        return _mm_shuffle_epi8(Load4(row + from),
+                                _mm_load_si128(reinterpret_cast<const __m128i*>(drop[shift])));
     }
 
     // A group's four pixels of the row above (below) each half's first
@@ -90,19 +76,13 @@ struct Avx2 {
         V upBlueGreen, upRed, downBlueGreen, downRed;
     };
     // Four pixels from lo's row at column loX and from hi's at hiX, one
-    // set per half; at the block's ends only those inside the rows are
-    // read (the row below the block may be the frame's last), zeros else.
-    template <bool Edge>
+    // set per half. At the block's end (AtEnd) hi's row may be the frame's
+    // last, so only its words before the row's end are read.
+    template <bool AtEnd>
     static void EdgePixels(const uint32_t* lo, int32_t loX, const uint32_t* hi, int32_t hiX,
                            int32_t width, V& blueGreen, V& red) {
-        V px;
-        if (Edge) {
-            px = _mm256_inserti128_si256(_mm256_castsi128_si256(LoadInside(lo, loX, width)),
-                                         LoadInside(hi, hiX, width), 1);
-        } else {
-            px = _mm256_inserti128_si256(_mm256_castsi128_si256(Load4(lo + loX)),
-                                         Load4(hi + hiX), 1);
-        }
+        const __m128i high = AtEnd ? LoadBeforeEnd(hi, hiX, width) : Load4(hi + hiX);
+        const V px = _mm256_inserti128_si256(_mm256_castsi128_si256(Load4(lo + loX)), high, 1);
         const V bytes = ByChannel(px), zero = Zero();
         blueGreen = _mm256_unpacklo_epi8(bytes, zero);
         red = _mm256_unpackhi_epi8(bytes, zero);
@@ -110,15 +90,16 @@ struct Avx2 {
     // Lane 0's upper neighbours: the finished row above the block; lane
     // 8's: row 7, which lane 7 wrote the group before. Lane 7's lower
     // neighbours: row 8, not yet reached by lane 8; lane 15's: the old row
-    // below the block.
-    template <bool Edge>
+    // below the block. Only that last row can end the frame.
+    template <bool AtEnd>
     static Edges LoadEdges(const WaveBlock& b, int32_t t) {
         const uint32_t* const rows = b.rows;
         const intptr_t p = b.pitch;
         Edges e;
-        EdgePixels<Edge>(rows - p, t, rows + 7 * p, t - 8 - Lag, b.width, e.upBlueGreen, e.upRed);
-        EdgePixels<Edge>(rows + 8 * p, t - 7, rows + 16 * p, t - 15 - Lag, b.width,
-                         e.downBlueGreen, e.downRed);
+        EdgePixels<false>(rows - p, t, rows + 7 * p, t - 8 - Lag, b.width, e.upBlueGreen,
+                          e.upRed);
+        EdgePixels<AtEnd>(rows + 8 * p, t - 7, rows + 16 * p, t - 15 - Lag, b.width,
+                          e.downBlueGreen, e.downRed);
         return e;
     }
     // Lane i takes lane i + 1's value; each half's last lane the edge's at
@@ -148,15 +129,6 @@ struct Avx2 {
                                            Load4(at + (k + 8) * skew - Lag), 1);
         TransposeGroup<Avx2>(p);
     }
-    static void LoadGroupPatched(const uint32_t* at, intptr_t skew, int32_t width, int32_t column,
-                                 const uint32_t* oldFirst, V* p) {
-        for (int k = 0; k < 8; ++k)
-            p[k] = _mm256_inserti128_si256(
-                _mm256_castsi128_si256(Patched(at + k * skew, column - k, width, oldFirst[k])),
-                Patched(at + (k + 8) * skew - Lag, column - k - 8 - Lag, width, oldFirst[k + 8]),
-                1);
-        TransposeGroup<Avx2>(p);
-    }
     static void StoreGroup(uint32_t* at, intptr_t skew, V* out) {
         TransposeGroup<Avx2>(out);
 #pragma GCC unroll 8
@@ -167,12 +139,28 @@ struct Avx2 {
                              _mm256_extracti128_si256(out[k], 1));
         }
     }
+    // At the block's start (end) only the words of each lane from its
+    // row's first pixel (before its row's end) change: the others are
+    // loaded and stored back as they were, and no other lane writes them
+    // meanwhile.
+    template <bool AtEnd>
     static void StoreGroupEdge(uint32_t* at, intptr_t skew, int32_t t, int32_t width, V* out) {
         TransposeGroup<Avx2>(out);
+        // Lane k's words lie at columns t + offset.
+        const V bound = _mm256_set1_epi32(AtEnd ? width - t : -1 - t);
+#pragma GCC unroll 8
         for (int k = 0; k < 8; ++k) {
-            StoreInside(at + k * skew, t - k, width, _mm256_castsi256_si128(out[k]));
-            StoreInside(at + (k + 8) * skew - Lag, t - k - 8 - Lag, width,
-                        _mm256_extracti128_si256(out[k], 1));
+            const V offset = _mm256_setr_epi32(-k, 1 - k, 2 - k, 3 - k, -k - 8 - Lag,
+                                               1 - k - 8 - Lag, 2 - k - 8 - Lag, 3 - k - 8 - Lag);
+            const V inside = AtEnd ? _mm256_cmpgt_epi32(bound, offset)
+                                   : _mm256_cmpgt_epi32(offset, bound);
+            __m128i* const lo = reinterpret_cast<__m128i*>(at + k * skew);
+            __m128i* const hi = reinterpret_cast<__m128i*>(at + (k + 8) * skew - Lag);
+            const V was = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(lo)), _mm_loadu_si128(hi), 1);
+            const V now = _mm256_blendv_epi8(was, out[k], inside);
+            _mm_storeu_si128(lo, _mm256_castsi256_si128(now));
+            _mm_storeu_si128(hi, _mm256_extracti128_si256(now, 1));
         }
     }
 };

@@ -10,6 +10,10 @@
 
 namespace {
 
+// Where a group of steps lies in its block: at the start some lanes are
+// still before their rows' first pixels, at the end some past their last.
+enum WaveSide { WAVE_MIDDLE, WAVE_START, WAVE_END };
+
 // Four vectors of four 32-bit words (in each 128-bit half), rows to
 // columns, through the instruction set's own unpacks.
 template <class Ops, class V>
@@ -37,7 +41,7 @@ WAVE_INLINE void TransposeGroup(V* p) {
 // Edges and LoadEdges (a group's values for the lanes at the halves'
 // edges), FromBelow and FromAbove (every lane's neighbour's value, the edge
 // lanes' from those);
-// LoadGroup, LoadGroupPatched, StoreGroup, StoreGroupEdge and Blend.
+// LoadGroup, StoreGroup, StoreGroupEdge and Blend.
 template <class Ops>
 struct BlurWave {
     using V = typename Ops::V;
@@ -74,7 +78,6 @@ struct BlurWave {
     struct Block {
         const WaveBlock* blk;
         int16_t* terms;
-        const uint32_t* oldFirst;
         int32_t width;
         Fold f;
     };
@@ -118,41 +121,43 @@ struct BlurWave {
         w.byte3 = nextByte3;
     }
 
-    // At the block's ends: a lane that reaches its row's first pixel with
+    // At the block's start: a lane that reaches its row's first pixel with
     // step s + 1 takes the row's left neighbour.
     static WAVE_INLINE void HoldAtStart(Wave& w, const Channels& left, V starts, int32_t s) {
-        if (s + 1 >= L + LAG) return;
+        if (s + 1 >= L + LAG || (LAG > 0 && s + 1 >= L / 2 && s + 1 < L / 2 + LAG)) return;
         const V m = Ops::CmpEq(starts, Ops::Set1(static_cast<int16_t>(s + 1)));
         w.made.b = Ops::Blend(w.made.b, left.b, m);
         w.made.g = Ops::Blend(w.made.g, left.g, m);
         w.made.r = Ops::Blend(w.made.r, left.r, m);
     }
 
-    template <bool ToBlack, bool Packed, bool Edge, int J>
+    template <bool ToBlack, bool Packed, bool Start, int J>
     static WAVE_INLINE void StepAt(Wave& w, const V* in, const Block& b, const Edges& e,
                                    int32_t t, const Channels& left, V starts, V* out) {
         Step<ToBlack, Packed, J>(w, in[J], in[4 + J], b, e, t, out[J], out[4 + J]);
-        if (Edge) HoldAtStart(w, left, starts, t + J);
+        if (Start) HoldAtStart(w, left, starts, t + J);
     }
 
     // Steps t to t + 3. Each lane reads the next four pixels of its row
-    // and writes four back. Inside the rows they go straight back; at the
-    // block's ends (Edge) only those inside its row do.
-    template <bool ToBlack, bool Packed, bool Edge>
+    // and writes four back. Every read stays inside the frame (a lane
+    // before its row's start reads the row above's end or padding, one past
+    // its end the next row's start; what they read reaches no result), so
+    // only the lanes' upper and lower rows at the block's end need care.
+    // At the block's ends only the words inside each row change.
+    template <bool ToBlack, bool Packed, int Side>
     static WAVE_INLINE void Group(Wave& w, const Block& b, uint32_t* rows, intptr_t skew,
                                   int32_t t, const Channels& left, V starts) {
         uint32_t* const at = rows + t;
         V in[8];
-        if (Packed && Edge) Ops::LoadGroupPatched(at + 1, skew, b.width, t + 1, b.oldFirst, in);
-        else Ops::LoadGroup(at + 1, skew, in);
-        const Edges e = Ops::template LoadEdges<Edge>(*b.blk, t);
+        Ops::LoadGroup(at + 1, skew, in);
+        const Edges e = Ops::template LoadEdges<Side == WAVE_END>(*b.blk, t);
         V out[8];
-        StepAt<ToBlack, Packed, Edge, 0>(w, in, b, e, t, left, starts, out);
-        StepAt<ToBlack, Packed, Edge, 1>(w, in, b, e, t, left, starts, out);
-        StepAt<ToBlack, Packed, Edge, 2>(w, in, b, e, t, left, starts, out);
-        StepAt<ToBlack, Packed, Edge, 3>(w, in, b, e, t, left, starts, out);
-        if (Edge) Ops::StoreGroupEdge(at, skew, t, b.width, out);
-        else Ops::StoreGroup(at, skew, out);
+        StepAt<ToBlack, Packed, Side == WAVE_START, 0>(w, in, b, e, t, left, starts, out);
+        StepAt<ToBlack, Packed, Side == WAVE_START, 1>(w, in, b, e, t, left, starts, out);
+        StepAt<ToBlack, Packed, Side == WAVE_START, 2>(w, in, b, e, t, left, starts, out);
+        StepAt<ToBlack, Packed, Side == WAVE_START, 3>(w, in, b, e, t, left, starts, out);
+        if (Side == WAVE_MIDDLE) Ops::StoreGroup(at, skew, out);
+        else Ops::template StoreGroupEdge<Side == WAVE_END>(at, skew, t, b.width, out);
     }
 
     template <bool ToBlack, bool Packed>
@@ -160,7 +165,6 @@ struct BlurWave {
         Block b;
         b.blk = &blk;
         b.terms = blk.terms;
-        b.oldFirst = blk.oldFirst;
         b.width = blk.width;
         b.f.step = Ops::Set1(ToBlack ? blk.step : static_cast<int16_t>(blk.step << 3));
         b.f.minusStep = Ops::Set1(static_cast<int16_t>(-(blk.step << 3)));
@@ -186,11 +190,27 @@ struct BlurWave {
         const int32_t steps = WaveStartStep(L, L - 1) + width;
         int32_t t = 0;
         // Until every lane has reached its row's first pixel.
-        for (; t < L + LAG; t += 4) Group<ToBlack, Packed, true>(w, b, rows, skew, t, left, starts);
+#pragma GCC unroll 8
+        for (; t < L + LAG; t += 4)
+            Group<ToBlack, Packed, WAVE_START>(w, b, rows, skew, t, left, starts);
         // The inner groups read no word past a row's end.
         for (; t + 4 < width; t += 4)
-            Group<ToBlack, Packed, false>(w, b, rows, skew, t, left, starts);
-        for (; t < steps; t += 4) Group<ToBlack, Packed, true>(w, b, rows, skew, t, left, starts);
+            Group<ToBlack, Packed, WAVE_MIDDLE>(w, b, rows, skew, t, left, starts);
+        // In packed rows the word after a row's end is the next row's first
+        // pixel, blurred long before the lane gets there, and its old value
+        // is the last pixel's right neighbour: it goes back into the frame
+        // while the lanes pass the rows' ends. No lane reads a first pixel
+        // from here on.
+        uint32_t madeFirst[L];
+        if (Packed)
+            for (int k = 0; k + 1 < L; ++k) {
+                uint32_t* const first = rows + (k + 1) * blk.pitch;
+                madeFirst[k] = *first;
+                *first = blk.oldFirst[k];
+            }
+        for (; t < steps; t += 4) Group<ToBlack, Packed, WAVE_END>(w, b, rows, skew, t, left, starts);
+        if (Packed)
+            for (int k = 0; k + 1 < L; ++k) rows[(k + 1) * blk.pitch] = madeFirst[k];
     }
 
     static void Blur(const WaveBlock& block) {

@@ -8,21 +8,6 @@
 // 4-7), and the results go back the same way.
 namespace {
 
-// Four pixels of a row from column on, with the word after the row's end
-// (in packed rows the next row's first pixel, blurred long before the lane
-// gets there) taken as its old value.
-WAVE_INLINE void PatchedRow(const uint32_t* at, int32_t width, int32_t column, uint32_t oldNext,
-                            uint32_t* px) {
-    const int32_t j = width - column;
-    for (int s = 0; s < 4; ++s) px[s] = s == j ? oldNext : at[s];
-}
-
-// A lane's four new pixels, those inside its row.
-WAVE_INLINE void StoreInside(uint32_t* row, int32_t x, int32_t width, const uint32_t* px) {
-    for (int s = 0; s < 4; ++s)
-        if (x + s >= 0 && x + s < width) row[s] = px[s];
-}
-
 struct Sse2 {
     using V = __m128i;
     enum { Lanes = 8, Lag = 0 };
@@ -97,26 +82,26 @@ struct Sse2 {
         for (int k = 0; k < 8; ++k) p[k] = Load(at + k * skew);
         TransposeGroup<Sse2>(p);
     }
-    static void LoadGroupPatched(const uint32_t* at, intptr_t skew, int32_t width, int32_t column,
-                                 const uint32_t* oldFirst, V* p) {
-        for (int k = 0; k < 8; ++k) {
-            alignas(16) uint32_t px[4];
-            PatchedRow(at + k * skew, width, column - k, oldFirst[k], px);
-            p[k] = _mm_load_si128(reinterpret_cast<const V*>(px));
-        }
-        TransposeGroup<Sse2>(p);
-    }
     static void StoreGroup(uint32_t* at, intptr_t skew, V* out) {
         TransposeGroup<Sse2>(out);
 #pragma GCC unroll 8
         for (int k = 0; k < 8; ++k) _mm_storeu_si128(reinterpret_cast<V*>(at + k * skew), out[k]);
     }
+    // At the block's start (end) only the words of each lane from its
+    // row's first pixel (before its row's end) change: the others are
+    // loaded and stored back as they were, and no other lane writes them
+    // meanwhile.
+    template <bool AtEnd>
     static void StoreGroupEdge(uint32_t* at, intptr_t skew, int32_t t, int32_t width, V* out) {
         TransposeGroup<Sse2>(out);
+        // Lane k's words lie at columns t + offset.
+        const V bound = _mm_set1_epi32(AtEnd ? width - t : -1 - t);
+#pragma GCC unroll 8
         for (int k = 0; k < 8; ++k) {
-            alignas(16) uint32_t px[4];
-            _mm_store_si128(reinterpret_cast<V*>(px), out[k]);
-            StoreInside(at + k * skew, t - k, width, px);
+            const V offset = _mm_setr_epi32(-k, 1 - k, 2 - k, 3 - k);
+            const V inside = AtEnd ? _mm_cmpgt_epi32(bound, offset) : _mm_cmpgt_epi32(offset, bound);
+            V* const row = reinterpret_cast<V*>(at + k * skew);
+            _mm_storeu_si128(row, Blend(_mm_loadu_si128(row), out[k], inside));
         }
     }
 };
