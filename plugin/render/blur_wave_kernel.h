@@ -193,9 +193,6 @@ struct BlurWave {
 #pragma GCC unroll 8
         for (; t < L + LAG; t += 4)
             Group<ToBlack, Packed, WAVE_START>(w, b, rows, skew, t, left, starts);
-        // The inner groups read no word past a row's end.
-        for (; t + 4 < width; t += 4)
-            Group<ToBlack, Packed, WAVE_MIDDLE>(w, b, rows, skew, t, left, starts);
         // In packed rows the word after a row's end is the next row's first
         // pixel, blurred long before the lane gets there, and its old value
         // is the last pixel's right neighbour: it goes back into the frame
@@ -208,6 +205,9 @@ struct BlurWave {
                 madeFirst[k] = *first;
                 *first = blk.oldFirst[k];
             }
+        // The inner groups write no word past a row's end.
+        for (; t + 4 <= width; t += 4)
+            Group<ToBlack, Packed, WAVE_MIDDLE>(w, b, rows, skew, t, left, starts);
         for (; t < steps; t += 4) Group<ToBlack, Packed, WAVE_END>(w, b, rows, skew, t, left, starts);
         if (Packed)
             for (int k = 0; k + 1 < L; ++k) rows[(k + 1) * blk.pitch] = madeFirst[k];
