@@ -143,3 +143,24 @@ TEST(BlurWave, ReadsNothingPastTheFrame) {
     for (const Shape& sh : shapes)
         ExpectExactSizeFrameMatches(FadedState(sh.width, sh.height, 0, 3), sh, seed);
 }
+
+// Packed rows: each row's last pixel takes the next row's first pixel as
+// its right neighbour, as it was before the blur, though the wave blurred
+// that pixel long before. A bright first column on black, with no fade,
+// so the old and the new first pixel differ by far, at every width modulo
+// four (where the inner groups stop short of the rows' ends or reach them).
+TEST(BlurWave, PackedRowsEndOnTheNextRowsOldFirstPixel) {
+    PathRestorer restore;
+    for (int32_t width : {32, 33, 34, 35, 36, 64, 275, 640}) {
+        for (int32_t height : {18, 34, 35}) {
+            const Shape sh{width, height, width};
+            GuardedFrame frame(sh.width, sh.height, sh.pitch);
+            for (int32_t y = 0; y < height; ++y) {
+                frame.at(0, y) = 0x00FFFFFFu;
+                frame.at(width - 1, y) = 0x40000000u;
+            }
+            for (int32_t step : {0, 1})
+                ExpectLanesMatchOn(FadedState(width, height, 0, step), sh, frame);
+        }
+    }
+}
