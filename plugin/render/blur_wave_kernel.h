@@ -160,6 +160,24 @@ struct BlurWave {
         else Ops::template StoreGroupEdge<Side == WAVE_END>(at, skew, t, b.width, out);
     }
 
+    // The groups of one side from step t while t < end, each side's loop
+    // compiled on its own so that the ends' extra values take no registers
+    // from the inner loop. Locals throughout: nothing the loop stores can
+    // then change them.
+    template <bool ToBlack, bool Packed, int Side>
+    static __attribute__((noinline)) int32_t Groups(Wave& state, const Block& block,
+                                                    uint32_t* rows, intptr_t skew, int32_t t,
+                                                    int32_t end, const Channels& lefts,
+                                                    const V& startSteps) {
+        Wave w = state;
+        const Block b = block;
+        const Channels left = lefts;
+        const V starts = startSteps;
+        for (; t < end; t += 4) Group<ToBlack, Packed, Side>(w, b, rows, skew, t, left, starts);
+        state = w;
+        return t;
+    }
+
     template <bool ToBlack, bool Packed>
     static void Run(const WaveBlock& blk) {
         Block b;
@@ -206,9 +224,8 @@ struct BlurWave {
                 *first = blk.oldFirst[k];
             }
         // The inner groups write no word past a row's end.
-        for (; t + 4 <= width; t += 4)
-            Group<ToBlack, Packed, WAVE_MIDDLE>(w, b, rows, skew, t, left, starts);
-        for (; t < steps; t += 4) Group<ToBlack, Packed, WAVE_END>(w, b, rows, skew, t, left, starts);
+        t = Groups<ToBlack, Packed, WAVE_MIDDLE>(w, b, rows, skew, t, width - 3, left, starts);
+        Groups<ToBlack, Packed, WAVE_END>(w, b, rows, skew, t, steps, left, starts);
         if (Packed)
             for (int k = 0; k + 1 < L; ++k) rows[(k + 1) * blk.pitch] = madeFirst[k];
     }
