@@ -122,7 +122,8 @@ struct BlurWave {
     }
 
     // At the block's start: a lane that reaches its row's first pixel with
-    // step s + 1 takes the row's left neighbour.
+    // step s + 1 takes the row's left neighbour. No lane starts at the high
+    // half's lag.
     static WAVE_INLINE void HoldAtStart(Wave& w, const Channels& left, V starts, int32_t s) {
         if (s + 1 >= L + LAG || (LAG > 0 && s + 1 >= L / 2 && s + 1 < L / 2 + LAG)) return;
         const V m = Ops::CmpEq(starts, Ops::Set1(static_cast<int16_t>(s + 1)));
@@ -141,9 +142,10 @@ struct BlurWave {
     // Steps t to t + 3. Each lane reads the next four pixels of its row
     // and writes four back. Every read stays inside the frame (a lane
     // before its row's start reads the row above's end or padding, one past
-    // its end the next row's start; what they read reaches no result), so
-    // only the lanes' upper and lower rows at the block's end need care.
-    // At the block's ends only the words inside each row change.
+    // its end the next row's start; what they read reaches no result) but
+    // the row below the block, which may be the frame's last, at the
+    // block's end. At the block's ends only the words inside each row
+    // change.
     template <bool ToBlack, bool Packed, int Side>
     static WAVE_INLINE void Group(Wave& w, const Block& b, uint32_t* rows, intptr_t skew,
                                   int32_t t, const Channels& left, V starts) {
