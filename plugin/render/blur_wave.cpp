@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "render/blur_paths.h"
+#include "render/blur_wave_guess.h"
 
 namespace {
 
@@ -15,43 +16,6 @@ void MakePlanes(const uint32_t* row, int32_t width, int16_t (*planes)[WAVE_PLANE
 }
 
 int32_t ChannelsDiffer(uint32_t a, uint32_t b) { return ((a ^ b) & 0x00FFFFFFu) != 0; }
-
-// A packed row's left neighbour is the row above's last new pixel, which
-// the wave makes long after the row starts. Worked out ahead from the old
-// frame instead: the last few pixels of each row in turn, below those of
-// the row above (for the block's first row, the finished row above it),
-// starting from the old pixel before them faded one step. A wrong start
-// loses seven eighths of its weight per pixel, so the row's last pixel
-// nearly always comes out right. forced >= 0 replaces every guess.
-void GuessLefts(const WaveBlock& blk, int32_t lanes, const FadeRule& rule, int32_t forced,
-                uint32_t* guessed) {
-    enum { RUN = 8 };  // rows the wave takes are longer
-    const int32_t x0 = blk.width - RUN;
-    int32_t up[3][RUN];
-    const uint32_t* const above = blk.rows - blk.pitch;
-    for (int32_t k = 0; k < RUN; ++k)
-        for (int c = 0; c < 3; ++c) up[c][k] = Channel(above[x0 + k], c);
-    for (int32_t i = 0; i + 1 < lanes; ++i) {
-        const uint32_t* const row = blk.rows + i * blk.pitch;
-        const uint32_t* const below = row + blk.pitch;
-        int32_t l[3];
-        for (int c = 0; c < 3; ++c)
-            l[c] = FoldedFade(Channel(row[x0 - 1], c) << 3, 3, rule.step, rule.background[c]);
-        for (int32_t k = 0; k < RUN; ++k) {
-            const int32_t x = x0 + k;
-            for (int c = 0; c < 3; ++c) {
-                const int32_t sum = 4 * Channel(row[x], c) + Channel(row[x + 1], c) +
-                                    Channel(below[x], c) + up[c][k] + l[c];
-                l[c] = FoldedFade(sum, 3, rule.step, rule.background[c]);
-                up[c][k] = l[c];
-            }
-        }
-        uint32_t guess = 0;
-        for (int c = 0; c < 3; ++c)
-            guess |= static_cast<uint32_t>(forced >= 0 ? forced & 0xFF : l[c]) << (8 * c);
-        guessed[i + 1] = guess;
-    }
-}
 
 // After a block of packed rows: each row whose guessed left neighbour was
 // not the row above's true last pixel, or whose row above changed, is
@@ -171,7 +135,10 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
         // The word before each row: padding, or in packed rows the row
         // above's last pixel, known only for the first row.
         for (int32_t i = 0; i < lanes; ++i) guessed[i] = blk.rows[i * p - 1];
-        if (packed) GuessLefts(blk, lanes, rule, forced, guessed);
+        if (packed && forced >= 0)
+            for (int32_t i = 1; i < lanes; ++i) guessed[i] = static_cast<uint32_t>(forced & 0xFF) * 0x010101u;
+        else if (packed)
+            GuessLeftsSse2(blk, lanes, guessed);
         for (int32_t i = 0; i < lanes; ++i) {
             oldFirst[i] = blk.rows[(i + 1) * p];
             for (int c = 0; c < 3; ++c) blk.left[c][i] = Channel(guessed[i], c);

@@ -1,0 +1,41 @@
+#include "render/blur_wave_guess.h"
+
+#include "render/blur_paths.h"
+
+namespace {
+
+int32_t Channel(uint32_t p, int c) { return static_cast<int32_t>((p >> (8 * c)) & 0xFF); }
+
+// The fade folded onto a sum of weight 8, from the block's own step and
+// 8a + 7.
+int32_t Fade(int32_t sum, const WaveBlock& blk, int c) {
+    return FoldedFade(sum, 3, blk.step, (blk.top[c] - 7) >> 3);
+}
+
+}  // namespace
+
+void GuessLeftsScalar(const WaveBlock& blk, int32_t lanes, uint32_t* guessed) {
+    const int32_t x0 = blk.width - WAVE_GUESS_RUN;
+    int32_t up[3][WAVE_GUESS_RUN];
+    const uint32_t* const above = blk.rows - blk.pitch;
+    for (int32_t k = 0; k < WAVE_GUESS_RUN; ++k)
+        for (int c = 0; c < 3; ++c) up[c][k] = Channel(above[x0 + k], c);
+    for (int32_t i = 0; i + 1 < lanes; ++i) {
+        const uint32_t* const row = blk.rows + i * blk.pitch;
+        const uint32_t* const below = row + blk.pitch;
+        int32_t l[3];
+        for (int c = 0; c < 3; ++c) l[c] = Fade(Channel(row[x0 - 1], c) << 3, blk, c);
+        for (int32_t k = 0; k < WAVE_GUESS_RUN; ++k) {
+            const int32_t x = x0 + k;
+            for (int c = 0; c < 3; ++c) {
+                const int32_t sum = 4 * Channel(row[x], c) + Channel(row[x + 1], c) +
+                                    Channel(below[x], c) + up[c][k] + l[c];
+                l[c] = Fade(sum, blk, c);
+                up[c][k] = l[c];
+            }
+        }
+        uint32_t guess = 0;
+        for (int c = 0; c < 3; ++c) guess |= static_cast<uint32_t>(l[c]) << (8 * c);
+        guessed[i + 1] = guess;
+    }
+}
