@@ -17,9 +17,14 @@ void MakePlanes(const uint32_t* row, int32_t width, int16_t (*planes)[WAVE_PLANE
 
 int32_t ChannelsDiffer(uint32_t a, uint32_t b) { return ((a ^ b) & 0x00FFFFFFu) != 0; }
 
+// Lane's old pixel at column x, as the wave kept it.
+uint32_t KeptPixel(const WaveBlock& blk, int32_t lanes, int32_t lane, int32_t x) {
+    return blk.kept[(x + WaveStartStep(lanes, lane)) * lanes + WaveSlot(lanes, lane)];
+}
+
 // After a block of packed rows: each row whose guessed left neighbour was
 // not the row above's true last pixel, or whose row above changed, is
-// worked again from its first pixel with the kept old terms, until it is
+// worked again from its first pixel with the kept old pixels, until it is
 // past every column the row above changed and agrees with what the wave
 // wrote; from there on the wave's chain was the true one.
 void RepairPackedRows(const WaveBlock& blk, int32_t lanes, const uint32_t* guessed,
@@ -34,13 +39,16 @@ void RepairPackedRows(const WaveBlock& blk, int32_t lanes, const uint32_t* guess
         int32_t l[3] = {Channel(left, 0), Channel(left, 1), Channel(left, 2)};
         int32_t x = 0;
         for (; x < blk.width; ++x) {
-            const int16_t* const terms =
-                blk.terms + 3 * (x + WaveStartStep(lanes, i)) * lanes + i;
+            // The row below the block is still old in the frame.
+            const uint32_t c = KeptPixel(blk, lanes, i, x);
+            const uint32_t r = x + 1 < blk.width ? KeptPixel(blk, lanes, i, x + 1) : blk.oldFirst[i];
+            const uint32_t d = i + 1 < lanes ? KeptPixel(blk, lanes, i + 1, x) : row[x + blk.pitch];
             uint32_t pixel = row[x] & 0xFF000000u;
-            for (int c = 0; c < 3; ++c) {
-                l[c] = FoldedFade(terms[c * lanes] + Channel(above[x], c) + l[c], 3, rule.step,
-                                  rule.background[c]);
-                pixel |= static_cast<uint32_t>(l[c]) << (8 * c);
+            for (int ch = 0; ch < 3; ++ch) {
+                const int32_t sum = 4 * Channel(c, ch) + Channel(r, ch) + Channel(d, ch) +
+                                    Channel(above[x], ch) + l[ch];
+                l[ch] = FoldedFade(sum, 3, rule.step, rule.background[ch]);
+                pixel |= static_cast<uint32_t>(l[ch]) << (8 * ch);
             }
             if (x >= changedEnd && pixel == row[x]) break;
             row[x] = pixel;
@@ -116,10 +124,10 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
     blk.step = static_cast<int16_t>(rule.step);
     const intptr_t p = view.pitch;
     const bool packed = view.pitch == view.width;
-    // Old terms of one block of packed rows, kept for the repair: made once,
-    // as wide as the widest row the wave takes.
-    alignas(32) static int16_t terms[WAVE_MAX_STEPS * 3 * WAVE_LANES_AVX2];
-    blk.terms = packed ? terms : nullptr;
+    // Old pixels of one block of packed rows, kept for the repair: made
+    // once, as wide as the widest row the wave takes.
+    alignas(32) static uint32_t kept[WAVE_MAX_STEPS * WAVE_LANES_AVX2];
+    blk.kept = packed ? kept : nullptr;
     uint32_t oldFirst[WAVE_LANES_AVX2];
     uint32_t guessed[WAVE_LANES_AVX2];
     blk.oldFirst = oldFirst;

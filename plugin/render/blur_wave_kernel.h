@@ -73,7 +73,7 @@ struct BlurWave {
 
     struct Block {
         const WaveBlock* blk;
-        int16_t* terms;
+        uint32_t* kept;
         const uint32_t* oldFirst;
         int32_t width;
         Fold f;
@@ -88,28 +88,31 @@ struct BlurWave {
     // One channel of the group's step J: made moves on from its left
     // neighbour (made itself) and its upper one (the lane above's made); now
     // and next are the old values at this step and the next, next in the
-    // lane below the lower neighbour. Packed rows keep the old terms for the
-    // repair.
-    template <bool ToBlack, bool Packed, int J, int C>
-    static WAVE_INLINE V Channel(V now, V next, V made, const Block& b, const Edges& e,
-                                 int32_t t) {
+    // lane below the lower neighbour.
+    template <bool ToBlack, int J, int C>
+    static WAVE_INLINE V Channel(V now, V next, V made, const Block& b, const Edges& e) {
         const V old = Ops::Add(Ops::Add(Ops::Sll2(now), next),
                                Ops::template FromBelow<J, C>(next, e));
-        if (Packed) Ops::StoreLanes(b.terms + (3 * (t + J) + C) * L, old);
         return Fade<ToBlack>(
             Ops::Add(Ops::Add(old, made), Ops::template FromAbove<J, C>(made, e)), b.f, C);
     }
 
     // The group's step J: the new pixels come out in the layout the old
-    // came in.
+    // came in. Packed rows keep the old pixels of the step after for the
+    // repair.
     template <bool ToBlack, bool Packed, int J>
     static WAVE_INLINE void Step(Wave& w, V nextLo, V nextHi, const Block& b, const Edges& e,
                                  int32_t t, V& outLo, V& outHi) {
+        if (Packed) {
+            uint32_t* const kept = b.kept + (t + J + 1) * L;
+            Ops::StoreLanes(reinterpret_cast<int16_t*>(kept), nextLo);
+            Ops::StoreLanes(reinterpret_cast<int16_t*>(kept + L / 2), nextHi);
+        }
         V nextByte3;
         const Channels next = Part(nextLo, nextHi, nextByte3);
-        w.made.b = Channel<ToBlack, Packed, J, 0>(w.now.b, next.b, w.made.b, b, e, t);
-        w.made.g = Channel<ToBlack, Packed, J, 1>(w.now.g, next.g, w.made.g, b, e, t);
-        w.made.r = Channel<ToBlack, Packed, J, 2>(w.now.r, next.r, w.made.r, b, e, t);
+        w.made.b = Channel<ToBlack, J, 0>(w.now.b, next.b, w.made.b, b, e);
+        w.made.g = Channel<ToBlack, J, 1>(w.now.g, next.g, w.made.g, b, e);
+        w.made.r = Channel<ToBlack, J, 2>(w.now.r, next.r, w.made.r, b, e);
         const V blueGreen = Ops::Or(w.made.b, Ops::Slli8(w.made.g));
         const V redByte3 = Ops::Or(w.made.r, w.byte3);
         outLo = Ops::UnpackLo16(blueGreen, redByte3);
@@ -159,7 +162,7 @@ struct BlurWave {
     static void Run(const WaveBlock& blk) {
         Block b;
         b.blk = &blk;
-        b.terms = blk.terms;
+        b.kept = blk.kept;
         b.oldFirst = blk.oldFirst;
         b.width = blk.width;
         b.f.step = Ops::Set1(ToBlack ? blk.step : static_cast<int16_t>(blk.step << 3));
@@ -194,7 +197,7 @@ struct BlurWave {
     }
 
     static void Blur(const WaveBlock& block) {
-        if (block.terms) {
+        if (block.kept) {
             if (block.towardBlack) Run<true, true>(block);
             else Run<false, true>(block);
         } else {
