@@ -13,6 +13,7 @@
 enum { WAVE_GUESS_RUN = 8 };  // pixels worked out; rows the wave takes are longer
 
 // guessed[i] for i in [1, lanes): row i - 1's guessed last new pixel, its
-// byte 3 zero. guessed[0] is left alone. Both give the same guesses.
+// byte 3 zero. guessed[0] is left alone. Both give the same guesses; they
+// read the block's rows, pitch, width and fade (step, top, towardBlack).
 void GuessLeftsScalar(const WaveBlock& block, int32_t lanes, uint32_t* guessed);
 void GuessLeftsSse2(const WaveBlock& block, int32_t lanes, uint32_t* guessed);

@@ -14,6 +14,8 @@ WaveBlock GuessBlock(GuardedFrame& frame, int32_t step, uint32_t background) {
     blk.pitch = frame.pitch;
     blk.width = frame.width;
     blk.step = static_cast<int16_t>(step);
+    // As the driver sets it: toward black the fade is one subtraction.
+    blk.towardBlack = background == 0;
     for (int c = 0; c < 3; ++c)
         blk.top[c] = static_cast<int16_t>(8 * ((background >> (8 * c)) & 0xFF) + 7);
     return blk;
