@@ -78,9 +78,7 @@ bool WaveFits(FrameView view, int32_t lanes) {
     // Narrow rows leave too few steps inside them; the lanes' reads before
     // and after a row stay inside the frame only with rows to spare.
     const BlurWaveUse use = BlurWaveControl();
-    const bool packedToo =
-        use == WAVE_ALL ||
-        (use == WAVE_BEST && (lanes == WAVE_LANES_AVX2 || sizeof(void*) == 4));
+    const bool packedToo = use == WAVE_ALL || use == WAVE_BEST;
     const bool wanted = view.pitch > view.width ? use != WAVE_NONE : packedToo;
     return wanted && view.width >= 32 &&
            view.width <= WAVE_MAX_WIDTH && view.height >= 2 + lanes &&
@@ -126,7 +124,7 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
     const bool packed = view.pitch == view.width;
     // Old pixels of one block of packed rows, kept for the repair: made
     // once, as wide as the widest row the wave takes.
-    alignas(32) static uint32_t kept[WAVE_MAX_STEPS * WAVE_LANES_AVX2];
+    alignas(64) static uint32_t kept[WAVE_MAX_STEPS * WAVE_LANES_AVX2];
     blk.kept = packed ? kept : nullptr;
     uint32_t oldFirst[WAVE_LANES_AVX2];
     uint32_t guessed[WAVE_LANES_AVX2];

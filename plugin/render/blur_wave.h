@@ -81,9 +81,8 @@ void BlurFrameWave(const RenderState& state, FrameView frame, int32_t lanes);
 
 // Which frames the wave takes. Padded rows always run faster on it than
 // on the row lanes. Packed rows also keep their old pixels and guess their
-// left neighbours: in AVX2 they still run faster, in SSE2 only with eight
-// vector registers (the 32-bit DLL); with sixteen the SSE2 row lanes are
-// the faster. WAVE_BEST, the default, takes each where it is the faster;
-// tests and benchmarks may choose.
+// left neighbours, and still run faster on it, on both paths. WAVE_BEST,
+// the default, takes each where it is the faster (today every frame the
+// wave fits); tests and benchmarks may choose.
 enum BlurWaveUse { WAVE_NONE, WAVE_PADDED, WAVE_ALL, WAVE_BEST };
 BlurWaveUse& BlurWaveControl();
