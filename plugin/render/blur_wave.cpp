@@ -17,7 +17,7 @@ void MakePlanes(const uint32_t* row, int32_t width, int16_t (*planes)[WAVE_PLANE
 
 int32_t ChannelsDiffer(uint32_t a, uint32_t b) { return ((a ^ b) & 0x00FFFFFFu) != 0; }
 
-// Lane's old pixel at column x, as the wave kept it.
+// A lane's old pixel at column x, as the wave kept it.
 uint32_t KeptPixel(const WaveBlock& blk, int32_t lanes, int32_t lane, int32_t x) {
     return blk.kept[(x + WaveStartStep(lanes, lane)) * lanes + WaveSlot(lanes, lane)];
 }
@@ -39,10 +39,12 @@ void RepairPackedRows(const WaveBlock& blk, int32_t lanes, const uint32_t* guess
         int32_t l[3] = {Channel(left, 0), Channel(left, 1), Channel(left, 2)};
         int32_t x = 0;
         for (; x < blk.width; ++x) {
-            // The row below the block is still old in the frame.
             const uint32_t c = KeptPixel(blk, lanes, i, x);
-            const uint32_t r = x + 1 < blk.width ? KeptPixel(blk, lanes, i, x + 1) : blk.oldFirst[i];
-            const uint32_t d = i + 1 < lanes ? KeptPixel(blk, lanes, i + 1, x) : row[x + blk.pitch];
+            const uint32_t r =
+                x + 1 < blk.width ? KeptPixel(blk, lanes, i, x + 1) : blk.oldFirst[i];
+            // The row below the block is still old in the frame.
+            const uint32_t d =
+                i + 1 < lanes ? KeptPixel(blk, lanes, i + 1, x) : row[x + blk.pitch];
             uint32_t pixel = row[x] & 0xFF000000u;
             for (int ch = 0; ch < 3; ++ch) {
                 const int32_t sum = 4 * Channel(c, ch) + Channel(r, ch) + Channel(d, ch) +
@@ -141,8 +143,10 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
         // The word before each row: padding, or in packed rows the row
         // above's last pixel, known only for the first row.
         for (int32_t i = 0; i < lanes; ++i) guessed[i] = blk.rows[i * p - 1];
+        // A forced guess (tests) replaces every one.
         if (packed && forced >= 0)
-            for (int32_t i = 1; i < lanes; ++i) guessed[i] = static_cast<uint32_t>(forced & 0xFF) * 0x010101u;
+            for (int32_t i = 1; i < lanes; ++i)
+                guessed[i] = static_cast<uint32_t>(forced & 0xFF) * 0x010101u;
         else if (packed)
             GuessLeftsSse2(blk, lanes, guessed);
         for (int32_t i = 0; i < lanes; ++i) {
