@@ -127,7 +127,7 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
     // Old pixels of one block of packed rows, kept for the repair: made
     // once, as wide as the widest row the wave takes.
     alignas(64) static uint32_t kept[WAVE_MAX_STEPS * WAVE_LANES_AVX2];
-    blk.kept = packed ? kept : nullptr;
+    blk.packed = packed;
     uint32_t oldFirst[WAVE_LANES_AVX2];
     uint32_t guessed[WAVE_LANES_AVX2];
     blk.oldFirst = oldFirst;
@@ -143,19 +143,21 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
         // The word before each row: padding, or in packed rows the row
         // above's last pixel, known only for the first row.
         for (int32_t i = 0; i < lanes; ++i) guessed[i] = blk.rows[i * p - 1];
-        // A forced guess (tests) replaces every one.
+        // A forced guess (tests) replaces every one, and is never sure.
+        bool sure = false;
         if (packed && forced >= 0)
             for (int32_t i = 1; i < lanes; ++i)
                 guessed[i] = static_cast<uint32_t>(forced & 0xFF) * 0x010101u;
         else if (packed)
-            GuessLeftsSse2(blk, lanes, guessed);
+            sure = GuessLeftsSse2(blk, lanes, guessed);
+        blk.kept = packed && !sure ? kept : nullptr;
         for (int32_t i = 0; i < lanes; ++i) {
             oldFirst[i] = blk.rows[(i + 1) * p];
             for (int c = 0; c < 3; ++c) blk.left[c][i] = Channel(guessed[i], c);
         }
         if (lanes == WAVE_LANES_AVX2) BlurWaveAvx2(blk);
         else BlurWaveSse2(blk);
-        if (packed) RepairPackedRows(blk, lanes, guessed, rule);
+        if (blk.kept) RepairPackedRows(blk, lanes, guessed, rule);
     }
     BlurRowsLanes(state, view, lanes, y0, view.height);
 }

@@ -55,12 +55,13 @@ struct WaveBlock {
     const int16_t* down[3];
     // Each row's left neighbour at its first pixel, per channel.
     int16_t left[3][16];
-    // Packed rows (pitch == width) only, else null: each row's first
-    // pixel reads the row above's last one, which the wave makes long after
-    // the row started. Every lane but the first starts from a guess, and
-    // the wave keeps the old pixels it loads here, step by step in the
-    // order its vectors hold the lanes (WaveSlot), so that a wrong guess is
-    // worked again afterwards.
+    // Packed rows (pitch == width): each row's first pixel reads the row
+    // above's last one, which the wave makes long after the row started.
+    // Every lane but the first starts from a guess. Unless every guess is
+    // sure, the wave keeps the old pixels it loads in kept (else null),
+    // step by step in the order its vectors hold the lanes (WaveSlot), so
+    // that a wrong guess is worked again afterwards.
+    bool packed;
     uint32_t* kept;
     // The old first pixel of each row below, the last pixel's right
     // neighbour, which the wave has blurred before it gets there.

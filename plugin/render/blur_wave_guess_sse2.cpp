@@ -2,10 +2,12 @@
 
 #include "render/blur_wave_guess.h"
 
-// One pixel's blue, green, red and byte 3 in four 16-bit lanes, two pixels
-// a register: the chain along the row stays serial, but each row's old
-// terms are made eight pixels at once and the rows overlap in the
-// processor, each waiting only for the row above's pixel at its column.
+// A pixel's two bounds side by side in one register: blue, green, red and
+// byte 3 of the lower in the low four 16-bit lanes, of the upper in the
+// high four, so both chains along the row take one instruction each step.
+// Each row's old terms are made eight pixels at once, and the rows overlap
+// in the processor, each waiting only for the row above's pixel at its
+// column.
 namespace {
 
 struct Fold {
@@ -32,42 +34,52 @@ inline void Pairs(const uint32_t* p, __m128i* pairs) {
     pairs[3] = _mm_unpackhi_epi8(b, zero);
 }
 
+// Pixel k of four registers of two, in both halves.
+inline __m128i Both(const __m128i* pairs, int k) {
+    const __m128i p = pairs[k / 2];
+    return k % 2 ? _mm_unpackhi_epi64(p, p) : _mm_unpacklo_epi64(p, p);
+}
+
 template <bool ToBlack>
-void Guess(const WaveBlock& blk, int32_t lanes, uint32_t* guessed) {
+bool Guess(const WaveBlock& blk, int32_t lanes, uint32_t* guessed) {
     static_assert(WAVE_GUESS_RUN == 8, "four registers of two pixels a row");
     const int32_t x0 = blk.width - WAVE_GUESS_RUN;
     Fold f;
     f.step = _mm_set1_epi16(static_cast<int16_t>(ToBlack ? blk.step : blk.step << 3));
     f.top = _mm_setr_epi16(blk.top[0], blk.top[1], blk.top[2], 7, blk.top[0], blk.top[1],
                            blk.top[2], 7);
-    __m128i up[4];
-    Pairs(blk.rows - blk.pitch + x0, up);
+    const __m128i start = _mm_setr_epi16(0, 0, 0, 0, 255, 255, 255, 255);
+    // The row above's bounds at each column.
+    __m128i up[WAVE_GUESS_RUN];
+    {
+        __m128i above[4];
+        Pairs(blk.rows - blk.pitch + x0, above);
+        for (int k = 0; k < WAVE_GUESS_RUN; ++k) up[k] = Both(above, k);
+    }
+    int sure = 1;
     for (int32_t i = 0; i + 1 < lanes; ++i) {
         const uint32_t* const row = blk.rows + i * blk.pitch;
-        __m128i c[4], r[4], d[4];
+        __m128i c[4], r[4], d[4], old[4];
         Pairs(row + x0, c);
         Pairs(row + x0 + 1, r);
         Pairs(row + blk.pitch + x0, d);
-        const __m128i before = _mm_unpacklo_epi8(
-            _mm_cvtsi32_si128(static_cast<int32_t>(row[x0 - 1])), _mm_setzero_si128());
-        // Only the low pixel of l counts.
-        __m128i l = Fade<ToBlack>(_mm_slli_epi16(before, 3), f);
-        for (int k = 0; k < 4; ++k) {
-            const __m128i sum =
-                _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(c[k], 2), r[k]),
-                              _mm_add_epi16(d[k], up[k]));
-            const __m128i first = Fade<ToBlack>(_mm_add_epi16(sum, l), f);
-            l = Fade<ToBlack>(_mm_add_epi16(_mm_srli_si128(sum, 8), first), f);
-            up[k] = _mm_unpacklo_epi64(first, l);
-        }
-        guessed[i + 1] =
-            static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(l, l))) & 0x00FFFFFFu;
+        for (int p = 0; p < 4; ++p)
+            old[p] = _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(c[p], 2), r[p]), d[p]);
+        __m128i l = start;
+        for (int k = 0; k < WAVE_GUESS_RUN; ++k)
+            up[k] = l = Fade<ToBlack>(_mm_add_epi16(_mm_add_epi16(Both(old, k), up[k]), l), f);
+        // Sure where the blue, green and red of both bounds agree.
+        const __m128i same = _mm_cmpeq_epi16(l, _mm_shuffle_epi32(l, _MM_SHUFFLE(1, 0, 3, 2)));
+        sure &= (_mm_movemask_epi8(same) & 0x3F) == 0x3F;
+        guessed[i + 1] = static_cast<uint32_t>(_mm_cvtsi128_si32(
+                             _mm_srli_si128(_mm_packus_epi16(l, l), 4))) &
+                         0x00FFFFFFu;
     }
+    return sure != 0;
 }
 
 }  // namespace
 
-void GuessLeftsSse2(const WaveBlock& blk, int32_t lanes, uint32_t* guessed) {
-    if (blk.towardBlack) Guess<true>(blk, lanes, guessed);
-    else Guess<false>(blk, lanes, guessed);
+bool GuessLeftsSse2(const WaveBlock& blk, int32_t lanes, uint32_t* guessed) {
+    return blk.towardBlack ? Guess<true>(blk, lanes, guessed) : Guess<false>(blk, lanes, guessed);
 }

@@ -29,6 +29,19 @@ WAVE_INLINE void TransposeGroup(V* p) {
     TransposeFour<Ops>(p[4], p[5], p[6], p[7]);
 }
 
+// Ops whose wave keeps packed rows' old pixels for the repair; without,
+// packed rows are blurred the same but keep nothing.
+template <class Ops>
+struct KeepingOld : Ops {};
+template <class Ops>
+struct KeepsOld {
+    enum { value = 0 };
+};
+template <class Ops>
+struct KeepsOld<KeepingOld<Ops>> {
+    enum { value = 1 };
+};
+
 // Ops supplies: V; Lanes (rows a block); Lag (how many columns more the
 // lanes of the high half trail, 0 with one half); Set1, Zero, Add, Sub,
 // SubSat (unsigned), Min, Max, Or, Sll2, Srl3, Slli8, the 8-, 16-, 32- and
@@ -98,12 +111,12 @@ struct BlurWave {
     }
 
     // The group's step J: the new pixels come out in the layout the old
-    // came in. Packed rows keep the old pixels of the step after for the
-    // repair.
+    // came in. Packed rows may keep the old pixels of the step after for
+    // the repair.
     template <bool ToBlack, bool Packed, int J>
     static WAVE_INLINE void Step(Wave& w, V nextLo, V nextHi, const Block& b, const Edges& e,
                                  int32_t t, V& outLo, V& outHi) {
-        if (Packed) {
+        if (Packed && KeepsOld<Ops>::value) {
             uint32_t* const kept = b.kept + (t + J + 1) * L;
             Ops::StoreLanes(reinterpret_cast<int16_t*>(kept), nextLo);
             Ops::StoreLanes(reinterpret_cast<int16_t*>(kept + L / 2), nextHi);
@@ -198,6 +211,10 @@ struct BlurWave {
 
     static void Blur(const WaveBlock& block) {
         if (block.kept) {
+            using Keeping = BlurWave<KeepingOld<Ops>>;
+            if (block.towardBlack) Keeping::template Run<true, true>(block);
+            else Keeping::template Run<false, true>(block);
+        } else if (block.packed) {
             if (block.towardBlack) Run<true, true>(block);
             else Run<false, true>(block);
         } else {
