@@ -57,14 +57,18 @@ bool Guess(const WaveBlock& blk, int32_t lanes, uint32_t* guessed) {
         for (int k = 0; k < WAVE_GUESS_RUN; ++k) up[k] = Both(above, k);
     }
     int sure = 1;
+    // Each row's pixels are the row above's lower neighbours.
+    __m128i c[4];
+    Pairs(blk.rows + x0, c);
     for (int32_t i = 0; i + 1 < lanes; ++i) {
         const uint32_t* const row = blk.rows + i * blk.pitch;
-        __m128i c[4], r[4], d[4], old[4];
-        Pairs(row + x0, c);
+        __m128i r[4], d[4], old[4];
         Pairs(row + x0 + 1, r);
         Pairs(row + blk.pitch + x0, d);
-        for (int p = 0; p < 4; ++p)
+        for (int p = 0; p < 4; ++p) {
             old[p] = _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(c[p], 2), r[p]), d[p]);
+            c[p] = d[p];
+        }
         __m128i l = start;
         for (int k = 0; k < WAVE_GUESS_RUN; ++k)
             up[k] = l = Fade<ToBlack>(_mm_add_epi16(_mm_add_epi16(Both(old, k), up[k]), l), f);
