@@ -110,6 +110,32 @@ TEST(BlurWave, FlatBandsInPackedRowsAreRepairedAcross) {
     }
 }
 
+// A flat grey field with a dark run in the middle of every fourth row.
+// With no fade, past the run such a row's chain climbs back to one below
+// the field and holds there, while its guess, worked from above, holds at
+// the field itself: guesses neither sure nor right.
+GuardedFrame DarkRunsFrame(const Shape& sh, uint32_t grey) {
+    GuardedFrame frame(sh.width, sh.height, sh.pitch);
+    for (int32_t y = 0; y < sh.height; ++y)
+        for (int32_t x = 0; x < sh.pitch; ++x)
+            frame.at(x, y) = y % 4 == 3 && x >= sh.width / 3 && x < sh.width / 3 + 10
+                                 ? 0x5A000000u
+                                 : grey * 0x010101u;
+    return frame;
+}
+
+// The usual guesses there, wrong and not sure: the wave keeps the old
+// pixels and repairs every row after such a run, and the rows below it.
+TEST(BlurWave, UnsureWrongGuessesInPackedRowsAreRepaired) {
+    PathRestorer restore;
+    BlurSpeculationControl().guess = -1;
+    const Shape shapes[] = {{33, 19, 33}, {64, 18, 64}, {275, 40, 275}, {640, 34, 640}};
+    for (const Shape& sh : shapes)
+        for (uint32_t grey : {100u, 201u})
+            ExpectLanesMatchOn(FadedState(sh.width, sh.height, 0, 0), sh,
+                               DarkRunsFrame(sh, grey));
+}
+
 // In AVX2 the lanes of the high half trail a few columns more, and the
 // rows where the halves meet cross between them through the frame: lane
 // 7's lower row is still old when it reads it, lane 8's upper row already
@@ -235,6 +261,25 @@ TEST(BlurWaveGuess, SureGuessesAreTheRowsTrueLastPixels) {
     }
     EXPECT_GT(sureBlocks, 0);
     EXPECT_GT(unsureBlocks, 0);
+}
+
+// The frame above really gives the wave guesses that are wrong and that it
+// knows are not sure.
+TEST(BlurWaveGuess, DarkRunsGiveUnsureWrongGuesses) {
+    const Shape sh{64, 18, 64};
+    const RenderState s = FadedState(sh.width, sh.height, 0, 0);
+    GuardedFrame frame = DarkRunsFrame(sh, 100);
+    GuardedFrame blurred = frame;
+    BlurFrameScalar(s, FrameView{blurred.pixels(), sh.pitch, sh.width, sh.height});
+    for (int32_t x = 0; x < sh.width; ++x) frame.at(x, 0) = blurred.at(x, 0);
+    for (int32_t lanes : {WAVE_LANES_SSE2, WAVE_LANES_AVX2}) {
+        uint32_t guessed[WAVE_LANES_AVX2] = {};
+        EXPECT_FALSE(GuessLeftsSse2(GuessBlock(frame, s), lanes, guessed)) << lanes << " lanes";
+        int32_t wrong = 0;
+        for (int32_t i = 1; i < lanes; ++i)
+            wrong += guessed[i] != (blurred.at(sh.width - 1, i) & 0x00FFFFFFu);
+        EXPECT_GT(wrong, 0) << lanes << " lanes";
+    }
 }
 
 // Whole white rows: every sum at its largest, where a 16-bit lane would
