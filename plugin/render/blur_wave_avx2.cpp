@@ -53,6 +53,15 @@ struct Avx2 {
         blueGreen = _mm256_unpacklo_epi32(a, b);
         redByte3 = _mm256_unpackhi_epi32(a, b);
     }
+    static void Split(V lo, V hi, V& blue, V& green, V& red, V& byte3) {
+        V blueGreen, redByte3;
+        Gather(lo, hi, blueGreen, redByte3);
+        const V zero = Zero();
+        byte3 = _mm256_unpackhi_epi8(zero, redByte3);
+        blue = _mm256_unpacklo_epi8(blueGreen, zero);
+        green = _mm256_unpackhi_epi8(blueGreen, zero);
+        red = _mm256_unpacklo_epi8(redByte3, zero);
+    }
 
     // Which of the four words from column x lie inside the row.
     static __m128i Inside(int32_t x, int32_t width) {
