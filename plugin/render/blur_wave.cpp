@@ -106,9 +106,7 @@ bool WaveFits(FrameView view, int32_t lanes) {
     // Narrow rows leave too few steps inside them; the lanes' reads before
     // and after a row stay inside the frame only with rows to spare.
     const BlurWaveUse use = BlurWaveControl();
-    const bool packedToo =
-        use == WAVE_ALL ||
-        (use == WAVE_BEST && (lanes == WAVE_LANES_AVX2 || sizeof(void*) == 4));
+    const bool packedToo = use == WAVE_ALL || use == WAVE_BEST;
     const bool wanted = view.pitch > view.width ? use != WAVE_NONE : packedToo;
     return wanted && view.width >= 32 &&
            view.width <= WAVE_MAX_WIDTH && view.height >= 2 + lanes &&

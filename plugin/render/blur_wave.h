@@ -42,7 +42,8 @@ struct WaveBlock {
     intptr_t pitch;
     int32_t width;
     // SSE2 only: one channel of the row above the block (already blurred)
-    // and of the row below it (still old), indexed by column.
+    // and of the row below it (still old), indexed by column; each row's
+    // three planes lie WAVE_PLANE words apart.
     const int16_t* up[3];
     const int16_t* down[3];
     // Each row's left neighbour at its first pixel, per channel.
@@ -72,9 +73,8 @@ void BlurFrameWave(const RenderState& state, FrameView frame, int32_t lanes);
 
 // Which frames the wave takes. Padded rows always run faster on it than
 // on the row lanes. Packed rows also keep their old terms and guess their
-// left neighbours: in AVX2 they still run faster, in SSE2 only with eight
-// vector registers (the 32-bit DLL); with sixteen the SSE2 row lanes are
-// the faster. WAVE_BEST, the default, takes each where it is the faster;
-// tests and benchmarks may choose.
+// left neighbours, and still run faster on it, on both instruction sets and
+// in 32- and 64-bit code alike. WAVE_BEST, the default, takes each where it
+// is the faster; tests and benchmarks may choose.
 enum BlurWaveUse { WAVE_NONE, WAVE_PADDED, WAVE_ALL, WAVE_BEST };
 BlurWaveUse& BlurWaveControl();
