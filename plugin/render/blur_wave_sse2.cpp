@@ -155,8 +155,7 @@ struct Sse2 {
         for (int k = 0; k < 4; ++k) {
             uint32_t* const even = at + 2 * k * skew + 2 * Half;
             _mm_storel_epi64(reinterpret_cast<V*>(even), q[k]);
-            // movhps: the word pair needs no alignment
-            _mm_storeh_pi(reinterpret_cast<__m64*>(even + skew), _mm_castsi128_ps(q[k]));
+            _mm_storeh_pd(reinterpret_cast<double*>(even + skew), _mm_castsi128_pd(q[k]));
         }
     }
     static void StoreGroup(uint32_t* at, intptr_t skew, V* out) {
