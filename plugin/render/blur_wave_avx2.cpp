@@ -13,7 +13,7 @@ namespace {
 
 struct Avx2 {
     using V = __m256i;
-    enum { Lanes = 16, Lag = WAVE_LAG_AVX2, Halves = 0 };
+    enum { Lanes = 16, Lag = WAVE_LAG_AVX2 };
     static V Set1(int16_t v) { return _mm256_set1_epi16(v); }
     static V Zero() { return _mm256_setzero_si256(); }
     static V Add(V a, V b) { return _mm256_add_epi16(a, b); }

@@ -38,9 +38,7 @@ WAVE_INLINE void TransposeGroup(V* p) {
 // Edges and LoadEdges (a group's values for the lanes at the halves'
 // edges), FromBelow and FromAbove (every lane's neighbour's value, the edge
 // lanes' from those);
-// LoadGroup, LoadGroupPatched, StoreGroup, StoreGroupEdge and Blend;
-// Halves: whether the middle groups go two steps at a time through
-// LoadHalf and StoreHalf instead of LoadGroup and StoreGroup.
+// LoadGroup, LoadGroupPatched, StoreGroup, StoreGroupEdge and Blend.
 template <class Ops>
 struct BlurWave {
     using V = typename Ops::V;
@@ -143,24 +141,10 @@ struct BlurWave {
                                   int32_t t, const Channels& left, V starts) {
         uint32_t* const at = rows + t;
         V in[8];
-        V out[8];
-        if constexpr (Ops::Halves && !Edge) {
-            // Two steps at a time, each half loaded just before it is
-            // needed and stored as soon as it is made: fewer vectors live.
-            const Edges e = Ops::template LoadEdges<Edge>(*b.blk, t);
-            Ops::template LoadHalf<0>(at + 1, skew, in);
-            StepAt<ToBlack, Packed, Edge, 0>(w, in, b, e, t, left, starts, out);
-            StepAt<ToBlack, Packed, Edge, 1>(w, in, b, e, t, left, starts, out);
-            Ops::template LoadHalf<1>(at + 1, skew, in);
-            Ops::template StoreHalf<0>(at, skew, out);
-            StepAt<ToBlack, Packed, Edge, 2>(w, in, b, e, t, left, starts, out);
-            StepAt<ToBlack, Packed, Edge, 3>(w, in, b, e, t, left, starts, out);
-            Ops::template StoreHalf<1>(at, skew, out);
-            return;
-        }
         if (Packed && Edge) Ops::LoadGroupPatched(at + 1, skew, b.width, t + 1, b.oldFirst, in);
         else Ops::LoadGroup(at + 1, skew, in);
         const Edges e = Ops::template LoadEdges<Edge>(*b.blk, t);
+        V out[8];
         StepAt<ToBlack, Packed, Edge, 0>(w, in, b, e, t, left, starts, out);
         StepAt<ToBlack, Packed, Edge, 1>(w, in, b, e, t, left, starts, out);
         StepAt<ToBlack, Packed, Edge, 2>(w, in, b, e, t, left, starts, out);

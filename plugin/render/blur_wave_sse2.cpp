@@ -27,7 +27,7 @@ WAVE_INLINE void StoreInside(uint32_t* row, int32_t x, int32_t width, const uint
 
 struct Sse2 {
     using V = __m128i;
-    enum { Lanes = 8, Lag = 0, Halves = 1 };
+    enum { Lanes = 8, Lag = 0 };
     static V Set1(int16_t v) { return _mm_set1_epi16(v); }
     static V Zero() { return _mm_setzero_si128(); }
     static V Add(V a, V b) { return _mm_add_epi16(a, b); }
@@ -111,27 +111,11 @@ struct Sse2 {
     }
 
     // The pixels of the four steps from at: lane k's row starts skew words
-    // on from lane k - 1's. Two pixels a row at a time: half the vectors
-    // live at once (eight registers in 32-bit code), in as few shuffles as
-    // the whole transpose.
-    template <int Half>
-    static WAVE_INLINE void LoadHalf(const uint32_t* at, intptr_t skew, V* p) {
-        V r[8];
-#pragma GCC unroll 8
-        for (int k = 0; k < 8; ++k)
-            r[k] = _mm_loadl_epi64(reinterpret_cast<const V*>(at + k * skew + 2 * Half));
-        const V a0 = _mm_unpacklo_epi16(r[0], r[1]), a2 = _mm_unpacklo_epi16(r[2], r[3]);
-        const V a4 = _mm_unpacklo_epi16(r[4], r[5]), a6 = _mm_unpacklo_epi16(r[6], r[7]);
-        const V b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
-        const V b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
-        p[2 * Half] = _mm_unpacklo_epi64(b0, b4);
-        p[4 + 2 * Half] = _mm_unpackhi_epi64(b0, b4);
-        p[2 * Half + 1] = _mm_unpacklo_epi64(b1, b5);
-        p[5 + 2 * Half] = _mm_unpackhi_epi64(b1, b5);
-    }
+    // on from lane k - 1's.
     static void LoadGroup(const uint32_t* at, intptr_t skew, V* p) {
-        LoadHalf<0>(at, skew, p);
-        LoadHalf<1>(at, skew, p);
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) p[k] = Load(at + k * skew);
+        ToLanes(p);
     }
     static void LoadGroupPatched(const uint32_t* at, intptr_t skew, int32_t width, int32_t column,
                                  const uint32_t* oldFirst, V* p) {
@@ -142,25 +126,10 @@ struct Sse2 {
         }
         ToLanes(p);
     }
-    // out[J] holds step J's pixels of lanes 0-3, out[4 + J] of lanes 4-7.
-    // Two steps make two pixels a row, each row half a vector: one round
-    // of unpacks, and the halves go out as they are.
-    template <int Half>
-    static WAVE_INLINE void StoreHalf(uint32_t* at, intptr_t skew, const V* out) {
-        const V q[4] = {_mm_unpacklo_epi32(out[2 * Half], out[2 * Half + 1]),
-                        _mm_unpackhi_epi32(out[2 * Half], out[2 * Half + 1]),
-                        _mm_unpacklo_epi32(out[4 + 2 * Half], out[5 + 2 * Half]),
-                        _mm_unpackhi_epi32(out[4 + 2 * Half], out[5 + 2 * Half])};
-#pragma GCC unroll 4
-        for (int k = 0; k < 4; ++k) {
-            uint32_t* const even = at + 2 * k * skew + 2 * Half;
-            _mm_storel_epi64(reinterpret_cast<V*>(even), q[k]);
-            _mm_storeh_pd(reinterpret_cast<double*>(even + skew), _mm_castsi128_pd(q[k]));
-        }
-    }
     static void StoreGroup(uint32_t* at, intptr_t skew, V* out) {
-        StoreHalf<0>(at, skew, out);
-        StoreHalf<1>(at, skew, out);
+        TransposeGroup<Sse2>(out);
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) _mm_storeu_si128(reinterpret_cast<V*>(at + k * skew), out[k]);
     }
     static void StoreGroupEdge(uint32_t* at, intptr_t skew, int32_t t, int32_t width, V* out) {
         TransposeGroup<Sse2>(out);
