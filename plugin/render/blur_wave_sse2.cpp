@@ -5,9 +5,11 @@
 #include "render/blur_wave_kernel.h"
 
 // Eight rows in the 16-bit lanes of one register per channel. Four steps
-// at a time, each lane reads its row's next four pixels, a 4x4 transpose
-// of whole pixels turns them into two vectors per step (lanes 0-3 and
-// 4-7), and the results go back the same way.
+// at a time, each lane reads its row's next four pixels; a transpose of
+// 16-bit words turns them into two vectors per step, blue and green words
+// and red and byte-3 words of every lane, split by masks and shifts. The
+// results go back as whole pixels, lanes 0-3 and 4-7 per step, transposed
+// again. No byte shuffle in SSE2, so words move rather than bytes.
 namespace {
 
 // Four pixels of a row from column on, with the word after the row's end
@@ -64,7 +66,7 @@ struct Sse2 {
         const V a2 = _mm_unpacklo_epi16(p[2], p[3]), a3 = _mm_unpackhi_epi16(p[2], p[3]);
         const V a4 = _mm_unpacklo_epi16(p[4], p[5]), a5 = _mm_unpackhi_epi16(p[4], p[5]);
         const V a6 = _mm_unpacklo_epi16(p[6], p[7]), a7 = _mm_unpackhi_epi16(p[6], p[7]);
-        // Pixels 0 and 1 of rows 0-3 (b0), 2 and 3 (b2); b4, b6 rows 4-7.
+        // b0 to b3: pixels 0 to 3 of rows 0-3; b4 to b7 those of rows 4-7.
         const V b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
         const V b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
         const V b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
