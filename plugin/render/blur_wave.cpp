@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "render/blur_paths.h"
+#include "render/blur_wave_guess.h"
 
 namespace {
 
@@ -16,46 +17,14 @@ void MakePlanes(const uint32_t* row, int32_t width, int16_t (*planes)[WAVE_PLANE
 
 int32_t ChannelsDiffer(uint32_t a, uint32_t b) { return ((a ^ b) & 0x00FFFFFFu) != 0; }
 
-// A packed row's left neighbour is the row above's last new pixel, which
-// the wave makes long after the row starts. Worked out ahead from the old
-// frame instead: the last few pixels of each row in turn, below those of
-// the row above (for the block's first row, the finished row above it),
-// starting from the old pixel before them faded one step. A wrong start
-// loses seven eighths of its weight per pixel, so the row's last pixel
-// nearly always comes out right. forced >= 0 replaces every guess.
-void GuessLefts(const WaveBlock& blk, int32_t lanes, const FadeRule& rule, int32_t forced,
-                uint32_t* guessed) {
-    enum { RUN = 8 };  // rows the wave takes are longer
-    const int32_t x0 = blk.width - RUN;
-    int32_t up[3][RUN];
-    const uint32_t* const above = blk.rows - blk.pitch;
-    for (int32_t k = 0; k < RUN; ++k)
-        for (int c = 0; c < 3; ++c) up[c][k] = Channel(above[x0 + k], c);
-    for (int32_t i = 0; i + 1 < lanes; ++i) {
-        const uint32_t* const row = blk.rows + i * blk.pitch;
-        const uint32_t* const below = row + blk.pitch;
-        int32_t l[3];
-        for (int c = 0; c < 3; ++c)
-            l[c] = FoldedFade(Channel(row[x0 - 1], c) << 3, 3, rule.step, rule.background[c]);
-        for (int32_t k = 0; k < RUN; ++k) {
-            const int32_t x = x0 + k;
-            for (int c = 0; c < 3; ++c) {
-                const int32_t sum = 4 * Channel(row[x], c) + Channel(row[x + 1], c) +
-                                    Channel(below[x], c) + up[c][k] + l[c];
-                l[c] = FoldedFade(sum, 3, rule.step, rule.background[c]);
-                up[c][k] = l[c];
-            }
-        }
-        uint32_t guess = 0;
-        for (int c = 0; c < 3; ++c)
-            guess |= static_cast<uint32_t>(forced >= 0 ? forced & 0xFF : l[c]) << (8 * c);
-        guessed[i + 1] = guess;
-    }
+// A lane's old pixel at column x, as the wave kept it.
+uint32_t KeptPixel(const WaveBlock& blk, int32_t lanes, int32_t lane, int32_t x) {
+    return blk.kept[(x + WaveStartStep(lanes, lane)) * lanes + WaveSlot(lanes, lane)];
 }
 
 // After a block of packed rows: each row whose guessed left neighbour was
 // not the row above's true last pixel, or whose row above changed, is
-// worked again from its first pixel with the kept old terms, until it is
+// worked again from its first pixel with the kept old pixels, until it is
 // past every column the row above changed and agrees with what the wave
 // wrote; from there on the wave's chain was the true one.
 void RepairPackedRows(const WaveBlock& blk, int32_t lanes, const uint32_t* guessed,
@@ -70,13 +39,18 @@ void RepairPackedRows(const WaveBlock& blk, int32_t lanes, const uint32_t* guess
         int32_t l[3] = {Channel(left, 0), Channel(left, 1), Channel(left, 2)};
         int32_t x = 0;
         for (; x < blk.width; ++x) {
-            const int16_t* const terms =
-                blk.terms + 3 * (x + WaveStartStep(lanes, i)) * lanes + i;
+            const uint32_t c = KeptPixel(blk, lanes, i, x);
+            const uint32_t r =
+                x + 1 < blk.width ? KeptPixel(blk, lanes, i, x + 1) : blk.oldFirst[i];
+            // The row below the block is still old in the frame.
+            const uint32_t d =
+                i + 1 < lanes ? KeptPixel(blk, lanes, i + 1, x) : row[x + blk.pitch];
             uint32_t pixel = row[x] & 0xFF000000u;
-            for (int c = 0; c < 3; ++c) {
-                l[c] = FoldedFade(terms[c * lanes] + Channel(above[x], c) + l[c], 3, rule.step,
-                                  rule.background[c]);
-                pixel |= static_cast<uint32_t>(l[c]) << (8 * c);
+            for (int ch = 0; ch < 3; ++ch) {
+                const int32_t sum = 4 * Channel(c, ch) + Channel(r, ch) + Channel(d, ch) +
+                                    Channel(above[x], ch) + l[ch];
+                l[ch] = FoldedFade(sum, 3, rule.step, rule.background[ch]);
+                pixel |= static_cast<uint32_t>(l[ch]) << (8 * ch);
             }
             if (x >= changedEnd && pixel == row[x]) break;
             row[x] = pixel;
@@ -150,10 +124,10 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
     blk.step = static_cast<int16_t>(rule.step);
     const intptr_t p = view.pitch;
     const bool packed = view.pitch == view.width;
-    // Old terms of one block of packed rows, kept for the repair: made once,
-    // as wide as the widest row the wave takes.
-    alignas(32) static int16_t terms[WAVE_MAX_STEPS * 3 * WAVE_LANES_AVX2];
-    blk.terms = packed ? terms : nullptr;
+    // Old pixels of one block of packed rows, kept for the repair: made
+    // once, as wide as the widest row the wave takes.
+    alignas(64) static uint32_t kept[WAVE_MAX_STEPS * WAVE_LANES_AVX2];
+    blk.packed = packed;
     uint32_t oldFirst[WAVE_LANES_AVX2];
     uint32_t guessed[WAVE_LANES_AVX2];
     blk.oldFirst = oldFirst;
@@ -169,14 +143,21 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
         // The word before each row: padding, or in packed rows the row
         // above's last pixel, known only for the first row.
         for (int32_t i = 0; i < lanes; ++i) guessed[i] = blk.rows[i * p - 1];
-        if (packed) GuessLefts(blk, lanes, rule, forced, guessed);
+        // A forced guess (tests) replaces every one, and is never sure.
+        bool sure = false;
+        if (packed && forced >= 0)
+            for (int32_t i = 1; i < lanes; ++i)
+                guessed[i] = static_cast<uint32_t>(forced & 0xFF) * 0x010101u;
+        else if (packed)
+            sure = GuessLeftsSse2(blk, lanes, guessed);
+        blk.kept = packed && !sure ? kept : nullptr;
         for (int32_t i = 0; i < lanes; ++i) {
             oldFirst[i] = blk.rows[(i + 1) * p];
             for (int c = 0; c < 3; ++c) blk.left[c][i] = Channel(guessed[i], c);
         }
         if (lanes == WAVE_LANES_AVX2) BlurWaveAvx2(blk);
         else BlurWaveSse2(blk);
-        if (packed) RepairPackedRows(blk, lanes, guessed, rule);
+        if (blk.kept) RepairPackedRows(blk, lanes, guessed, rule);
     }
     BlurRowsLanes(state, view, lanes, y0, view.height);
 }

@@ -36,6 +36,14 @@ static inline int32_t WaveStartStep(int32_t lanes, int32_t lane) {
     return lane + (lanes == WAVE_LANES_AVX2 && lane >= 8 ? WAVE_LAG_AVX2 : 0);
 }
 
+// Where a step's old pixel of a lane lies among the step's kept pixels: in
+// AVX2 as the step's two vectors hold them, lanes 0-3 and 8-11 and then
+// 4-7 and 12-15; in SSE2 lanes 0-3 and then 4-7.
+static inline int32_t WaveSlot(int32_t lanes, int32_t lane) {
+    if (lanes != WAVE_LANES_AVX2) return lane;
+    return (lane & 3) | (lane & 8) >> 1 | (lane & 4) << 1;
+}
+
 // One block of rows, all of them middle rows.
 struct WaveBlock {
     uint32_t* rows;  // the block's first row
@@ -48,12 +56,14 @@ struct WaveBlock {
     const int16_t* down[3];
     // Each row's left neighbour at its first pixel, per channel.
     int16_t left[3][16];
-    // Packed rows (pitch == width) only, else null: each row's first
-    // pixel reads the row above's last one, which the wave makes long after
-    // the row started. Every lane but the first starts from a guess, and
-    // the wave keeps each step's old terms 4c + r + d here, step by step
-    // and lane by lane, so that a wrong guess is worked again afterwards.
-    int16_t* terms;
+    // Packed rows (pitch == width): each row's first pixel reads the row
+    // above's last one, which the wave makes long after the row started.
+    // Every lane but the first starts from a guess. Unless every guess is
+    // sure, the wave keeps the old pixels it loads in kept (else null),
+    // step by step in the order its vectors hold the lanes (WaveSlot), so
+    // that a wrong guess is worked again afterwards.
+    bool packed;
+    uint32_t* kept;
     // The old first pixel of each row below, the last pixel's right
     // neighbour, which the wave has blurred before it gets there.
     const uint32_t* oldFirst;
@@ -72,9 +82,9 @@ void MakeWavePlanesSse2(const uint32_t* row, int32_t width, int16_t* const* plan
 void BlurFrameWave(const RenderState& state, FrameView frame, int32_t lanes);
 
 // Which frames the wave takes. Padded rows always run faster on it than
-// on the row lanes. Packed rows also keep their old terms and guess their
-// left neighbours, and still run faster on it, on both instruction sets and
-// in 32- and 64-bit code alike. WAVE_BEST, the default, takes each where it
-// is the faster; tests and benchmarks may choose.
+// on the row lanes. Packed rows also keep their old pixels and guess their
+// left neighbours, and still run faster on it, on both paths. WAVE_BEST,
+// the default, takes each where it is the faster (today every frame the
+// wave fits); tests and benchmarks may choose.
 enum BlurWaveUse { WAVE_NONE, WAVE_PADDED, WAVE_ALL, WAVE_BEST };
 BlurWaveUse& BlurWaveControl();

@@ -53,6 +53,11 @@ struct Avx2 {
         blueGreen = _mm256_unpacklo_epi32(a, b);
         redByte3 = _mm256_unpackhi_epi32(a, b);
     }
+    // The step's pixels as they came.
+    static void KeepOld(uint32_t* kept, V lo, V hi) {
+        StoreLanes(reinterpret_cast<int16_t*>(kept), lo);
+        StoreLanes(reinterpret_cast<int16_t*>(kept + Lanes / 2), hi);
+    }
     static void Split(V lo, V hi, V& blue, V& green, V& red, V& byte3) {
         V blueGreen, redByte3;
         Gather(lo, hi, blueGreen, redByte3);

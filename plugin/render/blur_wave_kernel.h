@@ -29,6 +29,19 @@ WAVE_INLINE void TransposeGroup(V* p) {
     TransposeFour<Ops>(p[4], p[5], p[6], p[7]);
 }
 
+// Ops whose wave keeps packed rows' old pixels for the repair; without,
+// packed rows are blurred the same but keep nothing.
+template <class Ops>
+struct KeepingOld : Ops {};
+template <class Ops>
+struct KeepsOld {
+    enum { value = 0 };
+};
+template <class Ops>
+struct KeepsOld<KeepingOld<Ops>> {
+    enum { value = 1 };
+};
+
 // Ops supplies: V; Lanes (rows a block); Lag (how many columns more the
 // lanes of the high half trail, 0 with one half); Set1, Zero, Add, Sub,
 // SubSat (unsigned), Min, Max, Or, Sll2, Srl3, Slli8, the 8-, 16-, 32- and
@@ -38,7 +51,9 @@ WAVE_INLINE void TransposeGroup(V* p) {
 // Edges and LoadEdges (a group's values for the lanes at the halves'
 // edges), FromBelow and FromAbove (every lane's neighbour's value, the edge
 // lanes' from those);
-// LoadGroup, LoadGroupPatched, StoreGroup, StoreGroupEdge and Blend.
+// LoadGroup, LoadGroupPatched, StoreGroup, StoreGroupEdge and Blend;
+// KeepOld (a step's two vectors from LoadGroup to its old pixels, in the
+// slots WaveSlot names).
 template <class Ops>
 struct BlurWave {
     using V = typename Ops::V;
@@ -71,7 +86,7 @@ struct BlurWave {
 
     struct Block {
         const WaveBlock* blk;
-        int16_t* terms;
+        uint32_t* kept;
         const uint32_t* oldFirst;
         int32_t width;
         Fold f;
@@ -86,28 +101,29 @@ struct BlurWave {
     // One channel of the group's step J: made moves on from its left
     // neighbour (made itself) and its upper one (the lane above's made); now
     // and next are the old values at this step and the next, next in the
-    // lane below the lower neighbour. Packed rows keep the old terms for the
-    // repair.
-    template <bool ToBlack, bool Packed, int J, int C>
-    static WAVE_INLINE V Channel(V now, V next, V made, const Block& b, const Edges& e,
-                                 int32_t t) {
+    // lane below the lower neighbour.
+    template <bool ToBlack, int J, int C>
+    static WAVE_INLINE V Channel(V now, V next, V made, const Block& b, const Edges& e) {
         const V old = Ops::Add(Ops::Add(Ops::Sll2(now), next),
                                Ops::template FromBelow<J, C>(next, e));
-        if (Packed) Ops::StoreLanes(b.terms + (3 * (t + J) + C) * L, old);
         return Fade<ToBlack>(
             Ops::Add(Ops::Add(old, made), Ops::template FromAbove<J, C>(made, e)), b.f, C);
     }
 
     // The group's step J: the new pixels come out in the layout the old
-    // came in.
+    // came in. Packed rows may keep the old pixels of the step after for
+    // the repair.
     template <bool ToBlack, bool Packed, int J>
     static WAVE_INLINE void Step(Wave& w, V nextLo, V nextHi, const Block& b, const Edges& e,
                                  int32_t t, V& outLo, V& outHi) {
+        if (Packed && KeepsOld<Ops>::value) {
+            Ops::KeepOld(b.kept + (t + J + 1) * L, nextLo, nextHi);
+        }
         V nextByte3;
         const Channels next = Part(nextLo, nextHi, nextByte3);
-        w.made.b = Channel<ToBlack, Packed, J, 0>(w.now.b, next.b, w.made.b, b, e, t);
-        w.made.g = Channel<ToBlack, Packed, J, 1>(w.now.g, next.g, w.made.g, b, e, t);
-        w.made.r = Channel<ToBlack, Packed, J, 2>(w.now.r, next.r, w.made.r, b, e, t);
+        w.made.b = Channel<ToBlack, J, 0>(w.now.b, next.b, w.made.b, b, e);
+        w.made.g = Channel<ToBlack, J, 1>(w.now.g, next.g, w.made.g, b, e);
+        w.made.r = Channel<ToBlack, J, 2>(w.now.r, next.r, w.made.r, b, e);
         const V blueGreen = Ops::Or(w.made.b, Ops::Slli8(w.made.g));
         const V redByte3 = Ops::Or(w.made.r, w.byte3);
         outLo = Ops::UnpackLo16(blueGreen, redByte3);
@@ -157,7 +173,7 @@ struct BlurWave {
     static void Run(const WaveBlock& blk) {
         Block b;
         b.blk = &blk;
-        b.terms = blk.terms;
+        b.kept = blk.kept;
         b.oldFirst = blk.oldFirst;
         b.width = blk.width;
         b.f.step = Ops::Set1(ToBlack ? blk.step : static_cast<int16_t>(blk.step << 3));
@@ -192,7 +208,11 @@ struct BlurWave {
     }
 
     static void Blur(const WaveBlock& block) {
-        if (block.terms) {
+        if (block.kept) {
+            using Keeping = BlurWave<KeepingOld<Ops>>;
+            if (block.towardBlack) Keeping::template Run<true, true>(block);
+            else Keeping::template Run<false, true>(block);
+        } else if (block.packed) {
             if (block.towardBlack) Run<true, true>(block);
             else Run<false, true>(block);
         } else {

@@ -90,6 +90,12 @@ struct Sse2 {
         byte3 = _mm_xor_si128(redByte3, red);
     }
 
+    // The step's words back to whole pixels, lanes 0-3 then 4-7.
+    static void KeepOld(uint32_t* kept, V blueGreen, V redByte3) {
+        StoreLanes(reinterpret_cast<int16_t*>(kept), _mm_unpacklo_epi16(blueGreen, redByte3));
+        StoreLanes(reinterpret_cast<int16_t*>(kept + 4), _mm_unpackhi_epi16(blueGreen, redByte3));
+    }
+
     // A group's channels of the row above the block and below it, from
     // the planes, at the group's first step. The planes lie one after
     // another, WAVE_PLANE words apart (checked on entry).

@@ -9,6 +9,7 @@
 #include "faded_state.h"
 #include "guarded_frame.h"
 #include "render/blur_wave.h"
+#include "render/blur_wave_guess.h"
 
 // Heights from one block of rows less one to three blocks and a few,
 // widths from one pixel past the shortest row the wave takes (and the
@@ -109,6 +110,32 @@ TEST(BlurWave, FlatBandsInPackedRowsAreRepairedAcross) {
     }
 }
 
+// A flat grey field with a dark run in the middle of every fourth row.
+// With no fade, past the run such a row's chain climbs back to one below
+// the field and holds there, while its guess, worked from above, holds at
+// the field itself: guesses neither sure nor right.
+GuardedFrame DarkRunsFrame(const Shape& sh, uint32_t grey) {
+    GuardedFrame frame(sh.width, sh.height, sh.pitch);
+    for (int32_t y = 0; y < sh.height; ++y)
+        for (int32_t x = 0; x < sh.pitch; ++x)
+            frame.at(x, y) = y % 4 == 3 && x >= sh.width / 3 && x < sh.width / 3 + 10
+                                 ? 0x5A000000u
+                                 : grey * 0x010101u;
+    return frame;
+}
+
+// The usual guesses there, wrong and not sure: the wave keeps the old
+// pixels and repairs every row after such a run, and the rows below it.
+TEST(BlurWave, UnsureWrongGuessesInPackedRowsAreRepaired) {
+    PathRestorer restore;
+    BlurSpeculationControl().guess = -1;
+    const Shape shapes[] = {{33, 19, 33}, {64, 18, 64}, {275, 40, 275}, {640, 34, 640}};
+    for (const Shape& sh : shapes)
+        for (uint32_t grey : {100u, 201u})
+            ExpectLanesMatchOn(FadedState(sh.width, sh.height, 0, 0), sh,
+                               DarkRunsFrame(sh, grey));
+}
+
 // In AVX2 the lanes of the high half trail a few columns more, and the
 // rows where the halves meet cross between them through the frame: lane
 // 7's lower row is still old when it reads it, lane 8's upper row already
@@ -160,5 +187,134 @@ TEST(BlurWave, ChannelsAndByte3StayApartAtTheirExtremes) {
         for (int32_t background : {0, 0xFFFFFF})
             for (int32_t step : {0, 1, 127})
                 ExpectLanesMatchOn(FadedState(sh.width, sh.height, background, step), sh, frame);
+    }
+}
+
+namespace {
+
+// A block of rows from the frame's second on, with the state's fade, as
+// the driver sets it up.
+WaveBlock GuessBlock(GuardedFrame& frame, const RenderState& s) {
+    WaveBlock blk{};
+    blk.rows = frame.pixels() + frame.pitch;
+    blk.pitch = frame.pitch;
+    blk.width = frame.width;
+    blk.step = static_cast<int16_t>(s.fadeRule.step);
+    const uint8_t* const a = s.fadeRule.background;
+    blk.towardBlack = a[0] == 0 && a[1] == 0 && a[2] == 0;
+    for (int c = 0; c < 3; ++c) blk.top[c] = static_cast<int16_t>(8 * a[c] + 7);
+    return blk;
+}
+
+}  // namespace
+
+// The vector guesses of packed rows' left neighbours against the plain
+// ones, word for word, and whether they are sure: sums at their largest,
+// every kind of fade, flat bands with no fade (where the bounds may not
+// meet), the shortest and widest rows the wave takes.
+TEST(BlurWaveGuess, VectorGuessesMatchPlainOnes) {
+    uint32_t seed = 211;
+    const Shape shapes[] = {{32, 18, 32}, {33, 18, 33}, {275, 18, 275}, {2048, 18, 2048}};
+    for (const Shape& sh : shapes) {
+        for (int32_t step : {0, 1, 2, 7, 8, 127, 255}) {
+            for (int32_t background : {0, 0xFFFFFF, static_cast<int32_t>(Next(seed) & 0xFFFFFF)}) {
+                for (bool flat : {false, true}) {
+                    GuardedFrame frame = flat ? FlatBandsFrame(sh, 5) : NoisyFrame(sh, Next(seed));
+                    const WaveBlock blk =
+                        GuessBlock(frame, FadedState(sh.width, sh.height, background, step));
+                    for (int32_t lanes : {WAVE_LANES_SSE2, WAVE_LANES_AVX2}) {
+                        uint32_t plain[WAVE_LANES_AVX2], vector[WAVE_LANES_AVX2];
+                        for (int32_t i = 0; i < WAVE_LANES_AVX2; ++i)
+                            plain[i] = vector[i] = ~0u - i;
+                        const bool plainSure = GuessLeftsScalar(blk, lanes, plain);
+                        const bool vectorSure = GuessLeftsSse2(blk, lanes, vector);
+                        ASSERT_EQ(plainSure, vectorSure)
+                            << sh.width << " wide, step " << step << ", background "
+                            << background << ", " << lanes << " lanes";
+                        for (int32_t i = 0; i < WAVE_LANES_AVX2; ++i)
+                            ASSERT_EQ(plain[i], vector[i])
+                                << sh.width << " wide, step " << step << ", background "
+                                << background << ", " << lanes << " lanes, row " << i;
+                        EXPECT_EQ(plain[0], ~0u) << "the first row's left neighbour is known";
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A sure guess is what the plain blur makes of the row's last pixel, so
+// the wave may skip keeping what a repair would need. The block's row
+// above is taken already blurred, as the wave finds it. Flat bands with no
+// fade hold a chain at either of two values, so some guesses there are
+// not sure.
+TEST(BlurWaveGuess, SureGuessesAreTheRowsTrueLastPixels) {
+    uint32_t seed = 223;
+    int sureBlocks = 0, unsureBlocks = 0;
+    for (const Shape& sh : {Shape{33, 18, 33}, Shape{64, 18, 64}, Shape{640, 18, 640}}) {
+        for (int32_t step : {0, 1, 3, 8}) {
+            for (int32_t background : {0, static_cast<int32_t>(Next(seed) & 0xFFFFFF)}) {
+                for (bool flat : {false, true}) {
+                    const RenderState s = FadedState(sh.width, sh.height, background, step);
+                    GuardedFrame frame = flat ? FlatBandsFrame(sh, 3) : NoisyFrame(sh, Next(seed));
+                    GuardedFrame blurred = frame;
+                    BlurFrameScalar(s, FrameView{blurred.pixels(), sh.pitch, sh.width, sh.height});
+                    for (int32_t x = 0; x < sh.width; ++x) frame.at(x, 0) = blurred.at(x, 0);
+                    const WaveBlock blk = GuessBlock(frame, s);
+                    for (int32_t lanes : {WAVE_LANES_SSE2, WAVE_LANES_AVX2}) {
+                        uint32_t guessed[WAVE_LANES_AVX2] = {};
+                        if (!GuessLeftsSse2(blk, lanes, guessed)) {
+                            ++unsureBlocks;
+                            continue;
+                        }
+                        ++sureBlocks;
+                        for (int32_t i = 1; i < lanes; ++i)
+                            ASSERT_EQ(guessed[i], blurred.at(sh.width - 1, i) & 0x00FFFFFFu)
+                                << sh.width << " wide, step " << step << ", background "
+                                << background << (flat ? ", flat" : ", noise") << ", " << lanes
+                                << " lanes, row " << i;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(sureBlocks, 0);
+    EXPECT_GT(unsureBlocks, 0);
+}
+
+// The frame above really gives the wave guesses that are wrong and that it
+// knows are not sure.
+TEST(BlurWaveGuess, DarkRunsGiveUnsureWrongGuesses) {
+    const Shape sh{64, 18, 64};
+    const RenderState s = FadedState(sh.width, sh.height, 0, 0);
+    GuardedFrame frame = DarkRunsFrame(sh, 100);
+    GuardedFrame blurred = frame;
+    BlurFrameScalar(s, FrameView{blurred.pixels(), sh.pitch, sh.width, sh.height});
+    for (int32_t x = 0; x < sh.width; ++x) frame.at(x, 0) = blurred.at(x, 0);
+    for (int32_t lanes : {WAVE_LANES_SSE2, WAVE_LANES_AVX2}) {
+        uint32_t guessed[WAVE_LANES_AVX2] = {};
+        EXPECT_FALSE(GuessLeftsSse2(GuessBlock(frame, s), lanes, guessed)) << lanes << " lanes";
+        int32_t wrong = 0;
+        for (int32_t i = 1; i < lanes; ++i)
+            wrong += guessed[i] != (blurred.at(sh.width - 1, i) & 0x00FFFFFFu);
+        EXPECT_GT(wrong, 0) << lanes << " lanes";
+    }
+}
+
+// Whole white rows: every sum at its largest, where a 16-bit lane would
+// overflow first. Faded toward white the bounds meet at white; with no
+// fade a chain holds still at 254 as well as at 255, so the guess is not
+// sure, and it is the upper bound, white, which a flat field keeps.
+TEST(BlurWaveGuess, WhiteRowsGuessWhite) {
+    for (int32_t step : {0, 255}) {
+        GuardedFrame frame(40, 18, 40, 0xFFFFFFFFu);
+        const WaveBlock blk = GuessBlock(frame, FadedState(40, 18, 0xFFFFFF, step));
+        uint32_t plain[WAVE_LANES_AVX2] = {}, vector[WAVE_LANES_AVX2] = {};
+        EXPECT_EQ(GuessLeftsScalar(blk, WAVE_LANES_AVX2, plain), step != 0);
+        EXPECT_EQ(GuessLeftsSse2(blk, WAVE_LANES_AVX2, vector), step != 0);
+        for (int32_t i = 1; i < WAVE_LANES_AVX2; ++i) {
+            EXPECT_EQ(plain[i], 0x00FFFFFFu) << "row " << i;
+            EXPECT_EQ(vector[i], 0x00FFFFFFu) << "row " << i;
+        }
     }
 }
