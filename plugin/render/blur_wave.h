@@ -36,9 +36,9 @@ static inline int32_t WaveStartStep(int32_t lanes, int32_t lane) {
     return lane + (lanes == WAVE_LANES_AVX2 && lane >= 8 ? WAVE_LAG_AVX2 : 0);
 }
 
-// Where a step's old pixel of a lane lies among the step's kept pixels: a
-// step's pixels come as two vectors, in AVX2 lanes 0-3 and 8-11 and then
-// 4-7 and 12-15, in SSE2 lanes 0-3 and then 4-7.
+// Where a step's old pixel of a lane lies among the step's kept pixels: in
+// AVX2 as the step's two vectors hold them, lanes 0-3 and 8-11 and then
+// 4-7 and 12-15; in SSE2 lanes 0-3 and then 4-7.
 static inline int32_t WaveSlot(int32_t lanes, int32_t lane) {
     if (lanes != WAVE_LANES_AVX2) return lane;
     return (lane & 3) | (lane & 8) >> 1 | (lane & 4) << 1;
@@ -50,7 +50,8 @@ struct WaveBlock {
     intptr_t pitch;
     int32_t width;
     // SSE2 only: one channel of the row above the block (already blurred)
-    // and of the row below it (still old), indexed by column.
+    // and of the row below it (still old), indexed by column; each row's
+    // three planes lie WAVE_PLANE words apart.
     const int16_t* up[3];
     const int16_t* down[3];
     // Each row's left neighbour at its first pixel, per channel.

@@ -53,6 +53,20 @@ struct Avx2 {
         blueGreen = _mm256_unpacklo_epi32(a, b);
         redByte3 = _mm256_unpackhi_epi32(a, b);
     }
+    // The step's pixels as they came.
+    static void KeepOld(uint32_t* kept, V lo, V hi) {
+        StoreLanes(reinterpret_cast<int16_t*>(kept), lo);
+        StoreLanes(reinterpret_cast<int16_t*>(kept + Lanes / 2), hi);
+    }
+    static void Split(V lo, V hi, V& blue, V& green, V& red, V& byte3) {
+        V blueGreen, redByte3;
+        Gather(lo, hi, blueGreen, redByte3);
+        const V zero = Zero();
+        byte3 = _mm256_unpackhi_epi8(zero, redByte3);
+        blue = _mm256_unpacklo_epi8(blueGreen, zero);
+        green = _mm256_unpackhi_epi8(blueGreen, zero);
+        red = _mm256_unpacklo_epi8(redByte3, zero);
+    }
 
     // The four words of a row from column x >= 0, those from the row's
     // end on as zeros and never read: the row below the block may be the

@@ -49,12 +49,14 @@ struct KeepsOld<KeepingOld<Ops>> {
 // Ops supplies: V; Lanes (rows a block); Lag (how many columns more the
 // lanes of the high half trail, 0 with one half); Set1, Zero, Add, Sub,
 // SubSat (unsigned), Min, Max, Or, Sll2, Srl3, Slli8, the 8-, 16-, 32- and
-// 64-bit UnpackLo and UnpackHi, LoadLanes, StoreLanes, CmpEq; Gather (a
-// step's two pixel vectors to blue and green bytes, then red and byte 3);
+// 64-bit UnpackLo and UnpackHi, LoadLanes, StoreLanes, CmpEq; Split (a
+// step's two vectors from LoadGroup to a 16-bit vector per channel and
+// byte 3 in the high byte);
 // Edges and LoadEdges (a group's values for the lanes at the halves'
 // edges), FromBelow and FromAbove (every lane's neighbour's value, the edge
 // lanes' from those);
-// LoadGroup, StoreGroup, StoreGroupEdge and Blend.
+// LoadGroup, StoreGroup, StoreGroupEdge and Blend; KeepOld (a step's two
+// vectors from LoadGroup to its old pixels, in the slots WaveSlot names).
 template <class Ops>
 struct BlurWave {
     using V = typename Ops::V;
@@ -68,12 +70,9 @@ struct BlurWave {
     // A step's pixels as one 16-bit vector of lanes per channel; byte3 gets
     // each lane's byte 3 in its high byte.
     static WAVE_INLINE Channels Part(V lo, V hi, V& byte3) {
-        V blueGreen, redByte3;
-        Ops::Gather(lo, hi, blueGreen, redByte3);
-        const V zero = Ops::Zero();
-        byte3 = Ops::UnpackHi8(zero, redByte3);
-        return Channels{Ops::UnpackLo8(blueGreen, zero), Ops::UnpackHi8(blueGreen, zero),
-                        Ops::UnpackLo8(redByte3, zero)};
+        Channels c;
+        Ops::Split(lo, hi, c.b, c.g, c.r, byte3);
+        return c;
     }
 
     struct Fold {
@@ -120,9 +119,7 @@ struct BlurWave {
     static WAVE_INLINE void Step(Wave& w, V nextLo, V nextHi, const Block& b, const Edges& e,
                                  int32_t t, V& outLo, V& outHi) {
         if (Packed && KeepsOld<Ops>::value) {
-            uint32_t* const kept = b.kept + (t + J + 1) * L;
-            Ops::StoreLanes(reinterpret_cast<int16_t*>(kept), nextLo);
-            Ops::StoreLanes(reinterpret_cast<int16_t*>(kept + L / 2), nextHi);
+            Ops::KeepOld(b.kept + (t + J + 1) * L, nextLo, nextHi);
         }
         V nextByte3;
         const Channels next = Part(nextLo, nextHi, nextByte3);

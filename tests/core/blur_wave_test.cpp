@@ -192,6 +192,25 @@ TEST(BlurWave, PackedRowsEndOnTheNextRowsOldFirstPixel) {
     }
 }
 
+// Each channel and byte 3 at its extremes beside the others at theirs: a
+// channel taken with a neighbour's bits, or byte 3 that picked up a
+// channel's (or lost its own), shows at once. Padded and packed rows, the
+// fade toward black, toward white and none.
+TEST(BlurWave, ChannelsAndByte3StayApartAtTheirExtremes) {
+    PathRestorer restore;
+    const uint32_t words[] = {0xFF000000u, 0x00FF0000u, 0x0000FF00u, 0x000000FFu,
+                              0xFFFFFFFFu, 0x80FF00FFu, 0x7F00FF00u, 0x00000000u};
+    const Shape shapes[] = {{64, 35, 65}, {64, 35, 64}, {275, 26, 276}, {275, 26, 275}};
+    for (const Shape& sh : shapes) {
+        GuardedFrame frame(sh.width, sh.height, sh.pitch);
+        for (int32_t y = 0; y < sh.height; ++y)
+            for (int32_t x = 0; x < sh.width; ++x) frame.at(x, y) = words[(x * 3 + y * 5) % 8];
+        for (int32_t background : {0, 0xFFFFFF})
+            for (int32_t step : {0, 1, 127})
+                ExpectLanesMatchOn(FadedState(sh.width, sh.height, background, step), sh, frame);
+    }
+}
+
 namespace {
 
 // A block of rows from the frame's second on, with the state's fade, as
