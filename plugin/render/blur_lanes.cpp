@@ -11,8 +11,6 @@ BlurSpeculation& BlurSpeculationControl() {
 
 namespace {
 
-int32_t Channel(uint32_t p, int c) { return static_cast<int32_t>((p >> (8 * c)) & 0xFF); }
-
 // Where a lane's guess had not died out by its segment's start, work the
 // pixels again from the true left neighbour until one agrees with what the
 // lane wrote: from there on the lane's chain is the true one.
@@ -29,7 +27,7 @@ void RepairSeams(const BlurChunk& ch, const FadeRule& rule) {
         int32_t left[3];
         bool agree = true;
         for (int c = 0; c < 3; ++c) {
-            left[c] = Channel(ch.row[begin - 1], c);
+            left[c] = PixelChannel(ch.row[begin - 1], c);
             agree = agree && left[c] == ch.seam[c][k];
         }
         if (agree) continue;
@@ -103,19 +101,19 @@ void BlurRowLanes(const RenderState& state, FrameView view, int32_t y, int32_t l
         else BlurSumsSse2(ch);
         if (top && x0 == 0)
             for (int c = 0; c < 3; ++c)
-                ch.sums[c] = static_cast<int16_t>(ch.sums[c] + Channel(ch.row[0], c));
+                ch.sums[c] = static_cast<int16_t>(ch.sums[c] + PixelChannel(ch.row[0], c));
         if (ch.sumsEnd < ch.n) {
             const int32_t x = ch.n - 1;
             for (int c = 0; c < 3; ++c)
-                ch.sums[4 * x + c] =
-                    static_cast<int16_t>(2 * Channel(ch.row[x], c) + Channel(ch.up[x], c));
-            ch.sums[4 * x + 3] = static_cast<int16_t>(Channel(ch.row[x], 3));
+                ch.sums[4 * x + c] = static_cast<int16_t>(2 * PixelChannel(ch.row[x], c) +
+                                                          PixelChannel(ch.up[x], c));
+            ch.sums[4 * x + 3] = static_cast<int16_t>(PixelChannel(ch.row[x], 3));
         }
         // The word before the chunk is the true left neighbour of lane 0:
         // padding, the previous row's last pixel or the previous chunk's.
         // The top-left pixel has no left neighbour in its kernel.
         for (int c = 0; c < 3; ++c)
-            ch.left[c] = top && x0 == 0 ? 0 : static_cast<int16_t>(Channel(ch.row[-1], c));
+            ch.left[c] = top && x0 == 0 ? 0 : static_cast<int16_t>(PixelChannel(ch.row[-1], c));
         if (lanes == 16) BlurLanesAvx2(ch);
         else BlurLanesSse2(ch);
         RepairSeams(ch, rule);

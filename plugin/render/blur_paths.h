@@ -25,6 +25,11 @@ enum {
     BLUR_SCRATCH = BLUR_CHUNK + 2 * BLUR_MAX_LANES + BLUR_MAX_WARMUP + 8,
 };
 
+// Channel c of a pixel: 0 blue, 1 green, 2 red, 3 byte 3.
+static inline int32_t PixelChannel(uint32_t p, int c) {
+    return static_cast<int32_t>((p >> (8 * c)) & 0xFF);
+}
+
 // One fade step folded onto a kernel sum S of weight 8:
 // median(S - 8s, 8a + 7, S + 8s) >> 3 is FadeTable[S >> 3] whenever the
 // table follows its rule. Weight 4 (the top and bottom rows) uses 4s,

@@ -7,8 +7,6 @@
 
 namespace {
 
-int16_t Channel(uint32_t p, int c) { return static_cast<int16_t>((p >> (8 * c)) & 0xFF); }
-
 void MakePlanes(const uint32_t* row, int32_t width, int16_t (*planes)[WAVE_PLANE]) {
     int16_t* const at[3] = {planes[0] + WAVE_PLANE_BEFORE, planes[1] + WAVE_PLANE_BEFORE,
                             planes[2] + WAVE_PLANE_BEFORE};
@@ -36,7 +34,7 @@ void RepairPackedRows(const WaveBlock& blk, int32_t lanes, const uint32_t* guess
         const uint32_t* const above = row - blk.pitch;
         const uint32_t left = row[-1];
         if (changedEnd == 0 && !ChannelsDiffer(left, guessed[i])) continue;
-        int32_t l[3] = {Channel(left, 0), Channel(left, 1), Channel(left, 2)};
+        int32_t l[3] = {PixelChannel(left, 0), PixelChannel(left, 1), PixelChannel(left, 2)};
         int32_t x = 0;
         for (; x < blk.width; ++x) {
             const uint32_t c = KeptPixel(blk, lanes, i, x);
@@ -47,8 +45,8 @@ void RepairPackedRows(const WaveBlock& blk, int32_t lanes, const uint32_t* guess
                 i + 1 < lanes ? KeptPixel(blk, lanes, i + 1, x) : row[x + blk.pitch];
             uint32_t pixel = row[x] & 0xFF000000u;
             for (int ch = 0; ch < 3; ++ch) {
-                const int32_t sum = 4 * Channel(c, ch) + Channel(r, ch) + Channel(d, ch) +
-                                    Channel(above[x], ch) + l[ch];
+                const int32_t sum = 4 * PixelChannel(c, ch) + PixelChannel(r, ch) +
+                                    PixelChannel(d, ch) + PixelChannel(above[x], ch) + l[ch];
                 l[ch] = FoldedFade(sum, 3, rule.step, rule.background[ch]);
                 pixel |= static_cast<uint32_t>(l[ch]) << (8 * ch);
             }
@@ -153,7 +151,8 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
         blk.kept = packed && !sure ? kept : nullptr;
         for (int32_t i = 0; i < lanes; ++i) {
             oldFirst[i] = blk.rows[(i + 1) * p];
-            for (int c = 0; c < 3; ++c) blk.left[c][i] = Channel(guessed[i], c);
+            for (int c = 0; c < 3; ++c)
+                blk.left[c][i] = static_cast<int16_t>(PixelChannel(guessed[i], c));
         }
         if (lanes == WAVE_LANES_AVX2) BlurWaveAvx2(blk);
         else BlurWaveSse2(blk);

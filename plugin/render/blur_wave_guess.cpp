@@ -4,8 +4,6 @@
 
 namespace {
 
-int32_t Channel(uint32_t p, int c) { return static_cast<int32_t>((p >> (8 * c)) & 0xFF); }
-
 // The fade folded onto a sum of weight 8, from the block's own step and
 // 8a + 7.
 int32_t Fade(int32_t sum, const WaveBlock& blk, int c) {
@@ -20,7 +18,7 @@ bool GuessLeftsScalar(const WaveBlock& blk, int32_t lanes, uint32_t* guessed) {
     int32_t low[3][WAVE_GUESS_RUN], high[3][WAVE_GUESS_RUN];
     const uint32_t* const above = blk.rows - blk.pitch;
     for (int32_t k = 0; k < WAVE_GUESS_RUN; ++k)
-        for (int c = 0; c < 3; ++c) low[c][k] = high[c][k] = Channel(above[x0 + k], c);
+        for (int c = 0; c < 3; ++c) low[c][k] = high[c][k] = PixelChannel(above[x0 + k], c);
     bool sure = true;
     for (int32_t i = 0; i + 1 < lanes; ++i) {
         const uint32_t* const row = blk.rows + i * blk.pitch;
@@ -29,8 +27,8 @@ bool GuessLeftsScalar(const WaveBlock& blk, int32_t lanes, uint32_t* guessed) {
         for (int32_t k = 0; k < WAVE_GUESS_RUN; ++k) {
             const int32_t x = x0 + k;
             for (int c = 0; c < 3; ++c) {
-                const int32_t old =
-                    4 * Channel(row[x], c) + Channel(row[x + 1], c) + Channel(below[x], c);
+                const int32_t old = 4 * PixelChannel(row[x], c) + PixelChannel(row[x + 1], c) +
+                                    PixelChannel(below[x], c);
                 lo[c] = low[c][k] = Fade(old + low[c][k] + lo[c], blk, c);
                 hi[c] = high[c][k] = Fade(old + high[c][k] + hi[c], blk, c);
             }
