@@ -25,8 +25,6 @@ struct Avx2 {
     static V Sll2(V a) { return _mm256_slli_epi16(a, 2); }
     static V Srl3(V a) { return _mm256_srli_epi16(a, 3); }
     static V Slli8(V a) { return _mm256_slli_epi16(a, 8); }
-    static V UnpackLo8(V a, V b) { return _mm256_unpacklo_epi8(a, b); }
-    static V UnpackHi8(V a, V b) { return _mm256_unpackhi_epi8(a, b); }
     static V UnpackLo16(V a, V b) { return _mm256_unpacklo_epi16(a, b); }
     static V UnpackHi16(V a, V b) { return _mm256_unpackhi_epi16(a, b); }
     static V UnpackLo32(V a, V b) { return _mm256_unpacklo_epi32(a, b); }

@@ -47,12 +47,11 @@ struct KeepsOld<KeepingOld<Ops>> {
 };
 
 // Ops supplies: V; Lanes (rows a block); Lag (how many columns more the
-// lanes of the high half trail, 0 with one half); Set1, Zero, Add, Sub,
-// SubSat (unsigned), Min, Max, Or, Sll2, Srl3, Slli8, the 8-, 16-, 32- and
-// 64-bit UnpackLo and UnpackHi, LoadLanes, StoreLanes, CmpEq; Split (a
-// step's two vectors from LoadGroup to a 16-bit vector per channel and
-// byte 3 in the high byte);
-// Edges and LoadEdges (a group's values for the lanes at the halves'
+// lanes of the high half trail, 0 with one half); Set1, Add, Sub, SubSat
+// (unsigned), Min, Max, Or, Sll2, Srl3, Slli8, the 16-, 32- and 64-bit
+// UnpackLo and UnpackHi, LoadLanes, CmpEq; Split (a step's two vectors
+// from LoadGroup to a 16-bit vector per channel and byte 3 in the high
+// byte); Edges and LoadEdges (a group's values for the lanes at the halves'
 // edges), FromBelow and FromAbove (every lane's neighbour's value, the edge
 // lanes' from those);
 // LoadGroup, StoreGroup, StoreGroupEdge and Blend; KeepOld (a step's two

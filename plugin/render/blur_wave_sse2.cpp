@@ -16,7 +16,6 @@ struct Sse2 {
     using V = __m128i;
     enum { Lanes = 8, Lag = 0 };
     static V Set1(int16_t v) { return _mm_set1_epi16(v); }
-    static V Zero() { return _mm_setzero_si128(); }
     static V Add(V a, V b) { return _mm_add_epi16(a, b); }
     static V Sub(V a, V b) { return _mm_sub_epi16(a, b); }
     static V SubSat(V a, V b) { return _mm_subs_epu16(a, b); }
@@ -26,8 +25,6 @@ struct Sse2 {
     static V Sll2(V a) { return _mm_slli_epi16(a, 2); }
     static V Srl3(V a) { return _mm_srli_epi16(a, 3); }
     static V Slli8(V a) { return _mm_slli_epi16(a, 8); }
-    static V UnpackLo8(V a, V b) { return _mm_unpacklo_epi8(a, b); }
-    static V UnpackHi8(V a, V b) { return _mm_unpackhi_epi8(a, b); }
     static V UnpackLo16(V a, V b) { return _mm_unpacklo_epi16(a, b); }
     static V UnpackHi16(V a, V b) { return _mm_unpackhi_epi16(a, b); }
     static V UnpackLo32(V a, V b) { return _mm_unpacklo_epi32(a, b); }
