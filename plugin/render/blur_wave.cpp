@@ -113,11 +113,9 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
     WaveBlock blk;
     blk.pitch = view.pitch;
     blk.width = view.width;
-    for (int c = 0; c < 3; ++c) {
-        blk.up[c] = planes[0][c] + WAVE_PLANE_BEFORE;
-        blk.down[c] = planes[1][c] + WAVE_PLANE_BEFORE;
-        blk.top[c] = static_cast<int16_t>(8 * rule.background[c] + 7);
-    }
+    blk.up = planes[0][0] + WAVE_PLANE_BEFORE;
+    blk.down = planes[1][0] + WAVE_PLANE_BEFORE;
+    for (int c = 0; c < 3; ++c) blk.top[c] = static_cast<int16_t>(8 * rule.background[c] + 7);
     blk.towardBlack = rule.background[0] == 0 && rule.background[1] == 0 && rule.background[2] == 0;
     blk.step = static_cast<int16_t>(rule.step);
     const intptr_t p = view.pitch;

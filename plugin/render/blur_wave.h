@@ -49,11 +49,11 @@ struct WaveBlock {
     uint32_t* rows;  // the block's first row
     intptr_t pitch;
     int32_t width;
-    // SSE2 only: one channel of the row above the block (already blurred)
-    // and of the row below it (still old), indexed by column; each row's
-    // three planes lie WAVE_PLANE words apart.
-    const int16_t* up[3];
-    const int16_t* down[3];
+    // SSE2 only: the row above the block (already blurred) and the row
+    // below it (still old) as 16-bit planes indexed by column: blue here,
+    // green WAVE_PLANE words on, red 2 * WAVE_PLANE.
+    const int16_t* up;
+    const int16_t* down;
     // Each row's left neighbour at its first pixel, per channel.
     int16_t left[3][16];
     // Packed rows (pitch == width): each row's first pixel reads the row

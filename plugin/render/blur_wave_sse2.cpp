@@ -1,7 +1,5 @@
 #include <emmintrin.h>
 
-#include <cassert>
-
 #include "render/blur_wave_kernel.h"
 
 // Eight rows in the 16-bit lanes of one register per channel. Four steps
@@ -80,14 +78,14 @@ struct Sse2 {
 
     // A group's channels of the row above the block and below it, from
     // the planes, at the group's first step. The planes lie one after
-    // another, WAVE_PLANE words apart (checked on entry).
+    // another, WAVE_PLANE words apart.
     struct Edges {
         const int16_t* up;
         const int16_t* down;
     };
     template <bool Edge>
     static Edges LoadEdges(const WaveBlock& b, int32_t t) {
-        return Edges{b.up[0] + t, b.down[0] + t - (Lanes - 1)};
+        return Edges{b.up + t, b.down + t - (Lanes - 1)};
     }
     // Lane i takes lane i + 1's value; the last lane the plane's at step J.
     template <int J, int C>
@@ -133,12 +131,7 @@ struct Sse2 {
 
 }  // namespace
 
-void BlurWaveSse2(const WaveBlock& block) {
-    for (int c = 1; c < 3; ++c)
-        assert(block.up[c] == block.up[0] + c * WAVE_PLANE &&
-               block.down[c] == block.down[0] + c * WAVE_PLANE);
-    BlurWave<Sse2>::Blur(block);
-}
+void BlurWaveSse2(const WaveBlock& block) { BlurWave<Sse2>::Blur(block); }
 
 // Eight pixels at a time: their words deinterleaved (blue and green, red
 // and byte 3), then split.
