@@ -150,16 +150,14 @@ int main(int argc, char** argv) {
     for (SimdPath p : {SIMD_SCALAR, SIMD_SSE2, SIMD_AVX2})
         if (SimdPathAvailable(p)) paths.push_back(p);
     // --rows: the blur row by row only, without the wave of rows, to set
-    // the two side by side; --wave-all: the wave on packed rows too.
+    // the two side by side.
     int sizeArgs = 0;
     for (int a = 1; a < argc; ++a) {
         if (std::strcmp(argv[a], "--rows") == 0) BlurWaveControl() = WAVE_NONE;
-        else if (std::strcmp(argv[a], "--wave-all") == 0) BlurWaveControl() = WAVE_ALL;
         else ++sizeArgs;
     }
     const Audio* audio = new Audio;
-    const char* const uses[] = {"rows only", "wave on padded rows", "wave on all rows",
-                                "wave where it is the faster"};
+    const char* const uses[] = {"rows only", "wave on padded rows", "wave on all rows"};
     std::printf("blur: %s\n", uses[BlurWaveControl()]);
     std::printf("best path on this processor: %s\n", SimdPathName(BestSimdPath()));
     std::printf("%-10s %-6s %9s %8s %8s %8s %8s %8s %9s %8s %9s\n", "size", "path", "memcpy us",

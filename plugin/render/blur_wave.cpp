@@ -78,8 +78,7 @@ bool WaveFits(FrameView view, int32_t lanes) {
     // Narrow rows leave too few steps inside them; the lanes' reads before
     // and after a row stay inside the frame only with rows to spare.
     const BlurWaveUse use = BlurWaveControl();
-    const bool packedToo = use == WAVE_ALL || use == WAVE_BEST;
-    const bool wanted = view.pitch > view.width ? use != WAVE_NONE : packedToo;
+    const bool wanted = view.pitch > view.width ? use != WAVE_NONE : use == WAVE_ALL;
     return wanted && view.width >= 32 &&
            view.width <= WAVE_MAX_WIDTH && view.height >= 2 + lanes &&
            RowsPerCachePlace(view.pitch, lanes) <= 4;
@@ -88,7 +87,7 @@ bool WaveFits(FrameView view, int32_t lanes) {
 }  // namespace
 
 BlurWaveUse& BlurWaveControl() {
-    static BlurWaveUse use = WAVE_BEST;
+    static BlurWaveUse use = WAVE_ALL;
     return use;
 }
 

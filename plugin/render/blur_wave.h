@@ -83,8 +83,7 @@ void BlurFrameWave(const RenderState& state, FrameView frame, int32_t lanes);
 
 // Which frames the wave takes. Padded rows always run faster on it than
 // on the row lanes. Packed rows also keep their old pixels and guess their
-// left neighbours, and still run faster on it, on both paths. WAVE_BEST,
-// the default, takes each where it is the faster (today every frame the
-// wave fits); tests and benchmarks may choose.
-enum BlurWaveUse { WAVE_NONE, WAVE_PADDED, WAVE_ALL, WAVE_BEST };
+// left neighbours, and still run faster on it, on both paths, so WAVE_ALL
+// is the default; tests and benchmarks may choose.
+enum BlurWaveUse { WAVE_NONE, WAVE_PADDED, WAVE_ALL };
 BlurWaveUse& BlurWaveControl();
