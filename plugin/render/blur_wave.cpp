@@ -86,6 +86,17 @@ bool WaveFits(FrameView view, int32_t lanes) {
 
 }  // namespace
 
+WaveBlock FadedWaveBlock(const FadeRule& rule, FrameView view) {
+    WaveBlock blk{};
+    blk.rows = view.pixels;
+    blk.pitch = view.pitch;
+    blk.width = view.width;
+    for (int c = 0; c < 3; ++c) blk.top[c] = static_cast<int16_t>(8 * rule.background[c] + 7);
+    blk.towardBlack = rule.background[0] == 0 && rule.background[1] == 0 && rule.background[2] == 0;
+    blk.step = static_cast<int16_t>(rule.step);
+    return blk;
+}
+
 BlurWaveUse& BlurWaveControl() {
     static BlurWaveUse use = WAVE_ALL;
     return use;
@@ -109,14 +120,9 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
                             WAVE_PLANE_AFTER * sizeof(int16_t));
             }
     const FadeRule& rule = state.fadeRule;
-    WaveBlock blk;
-    blk.pitch = view.pitch;
-    blk.width = view.width;
+    WaveBlock blk = FadedWaveBlock(rule, view);
     blk.up = planes[0][0] + WAVE_PLANE_BEFORE;
     blk.down = planes[1][0] + WAVE_PLANE_BEFORE;
-    for (int c = 0; c < 3; ++c) blk.top[c] = static_cast<int16_t>(8 * rule.background[c] + 7);
-    blk.towardBlack = rule.background[0] == 0 && rule.background[1] == 0 && rule.background[2] == 0;
-    blk.step = static_cast<int16_t>(rule.step);
     const intptr_t p = view.pitch;
     const bool packed = view.pitch == view.width;
     // Old pixels of one block of packed rows, kept for the repair: made

@@ -78,6 +78,10 @@ void BlurWaveSse2(const WaveBlock& block);
 // A row's blue, green and red as 16-bit planes.
 void MakeWavePlanesSse2(const uint32_t* row, int32_t width, int16_t* const* planes);
 
+// A block over the frame's rows from its first on, with the rule's fade;
+// the rest is left empty for the driver (or a test) to fill in.
+WaveBlock FadedWaveBlock(const FadeRule& rule, FrameView frame);
+
 // Whole frame: the wave where it applies, the row lanes elsewhere.
 void BlurFrameWave(const RenderState& state, FrameView frame, int32_t lanes);
 

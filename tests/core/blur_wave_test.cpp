@@ -216,15 +216,19 @@ namespace {
 // A block of rows from the frame's second on, with the state's fade, as
 // the driver sets it up.
 WaveBlock GuessBlock(GuardedFrame& frame, const RenderState& s) {
-    WaveBlock blk{};
-    blk.rows = frame.pixels() + frame.pitch;
-    blk.pitch = frame.pitch;
-    blk.width = frame.width;
-    blk.step = static_cast<int16_t>(s.fadeRule.step);
-    const uint8_t* const a = s.fadeRule.background;
-    blk.towardBlack = a[0] == 0 && a[1] == 0 && a[2] == 0;
-    for (int c = 0; c < 3; ++c) blk.top[c] = static_cast<int16_t>(8 * a[c] + 7);
+    WaveBlock blk = FadedWaveBlock(
+        s.fadeRule, FrameView{frame.pixels(), frame.pitch, frame.width, frame.height});
+    blk.rows += frame.pitch;
     return blk;
+}
+
+// The frame blurred by the plain code; the frame's first row, the row
+// above the guesses' block, becomes that blurred row, as the wave finds it.
+GuardedFrame BlurWithFirstRowDone(GuardedFrame& frame, const RenderState& s) {
+    GuardedFrame blurred = frame;
+    BlurFrameScalar(s, FrameView{blurred.pixels(), frame.pitch, frame.width, frame.height});
+    for (int32_t x = 0; x < frame.width; ++x) frame.at(x, 0) = blurred.at(x, 0);
+    return blurred;
 }
 
 }  // namespace
@@ -278,9 +282,7 @@ TEST(BlurWaveGuess, SureGuessesAreTheRowsTrueLastPixels) {
                 for (bool flat : {false, true}) {
                     const RenderState s = FadedState(sh.width, sh.height, background, step);
                     GuardedFrame frame = flat ? FlatBandsFrame(sh, 3) : NoisyFrame(sh, Next(seed));
-                    GuardedFrame blurred = frame;
-                    BlurFrameScalar(s, FrameView{blurred.pixels(), sh.pitch, sh.width, sh.height});
-                    for (int32_t x = 0; x < sh.width; ++x) frame.at(x, 0) = blurred.at(x, 0);
+                    GuardedFrame blurred = BlurWithFirstRowDone(frame, s);
                     const WaveBlock blk = GuessBlock(frame, s);
                     for (int32_t lanes : {WAVE_LANES_SSE2, WAVE_LANES_AVX2}) {
                         uint32_t guessed[WAVE_LANES_AVX2] = {};
@@ -309,9 +311,7 @@ TEST(BlurWaveGuess, DarkRunsGiveUnsureWrongGuesses) {
     const Shape sh{64, 18, 64};
     const RenderState s = FadedState(sh.width, sh.height, 0, 0);
     GuardedFrame frame = DarkRunsFrame(sh, 100);
-    GuardedFrame blurred = frame;
-    BlurFrameScalar(s, FrameView{blurred.pixels(), sh.pitch, sh.width, sh.height});
-    for (int32_t x = 0; x < sh.width; ++x) frame.at(x, 0) = blurred.at(x, 0);
+    GuardedFrame blurred = BlurWithFirstRowDone(frame, s);
     for (int32_t lanes : {WAVE_LANES_SSE2, WAVE_LANES_AVX2}) {
         uint32_t guessed[WAVE_LANES_AVX2] = {};
         EXPECT_FALSE(GuessLeftsSse2(GuessBlock(frame, s), lanes, guessed)) << lanes << " lanes";
