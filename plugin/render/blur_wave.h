@@ -20,11 +20,12 @@ enum {
     // Wider rows take the row-by-row lanes.
     WAVE_MAX_WIDTH = 2048,
     WAVE_PLANE = WAVE_PLANE_BEFORE + WAVE_MAX_WIDTH + WAVE_PLANE_AFTER,
-    // In AVX2 the high half's lanes trail three columns more than the
-    // plain skew: then the row above lane 8 was finished a whole group of
-    // four steps before, in one store, and the row below lane 7 is still
-    // old, so both come straight from the frame.
-    WAVE_LAG_AVX2 = 3,
+    // In AVX2 the high half's lanes trail seven columns more than the
+    // plain skew: then the row above lane 8 was finished and stored two
+    // groups of four steps before, so the edge values of a group can be
+    // read from the frame a group ahead, and the row below lane 7 is
+    // still old.
+    WAVE_LAG_AVX2 = 7,
     // Steps a block takes at most: its row, the skew and a group's rounding.
     WAVE_MAX_STEPS = WAVE_MAX_WIDTH + WAVE_LANES_AVX2 + WAVE_LAG_AVX2 + 4,
 };

@@ -83,10 +83,23 @@ struct Avx2 {
     }
 
     // A group's four pixels of the row above (below) each half's first
-    // (last) lane, per half as 16-bit blue and green, then red and byte 3.
-    struct Edges {
-        V upBlueGreen, upRed, downBlueGreen, downRed;
+    // (last) lane, per half as 16-bit blue and green, then red and byte 3,
+    // in memory: each step's value is then one unaligned load away, in the
+    // word the lane shift takes from it, with no shift of its own. Made a
+    // group ahead, in the other of two sets, so that the loads never wait
+    // on the stores that made them.
+    enum { EDGE_SLACK = 8, EDGE_WORDS = EDGE_SLACK + 4 * 16 + EDGE_SLACK };
+    struct EdgeStore {
+        alignas(32) int16_t set[2][EDGE_WORDS];
     };
+    struct Edges {
+        const int16_t* at;  // the group's set, past its slack
+    };
+    enum { UP_BLUE_GREEN = 0, UP_RED = 16, DOWN_BLUE_GREEN = 32, DOWN_RED = 48 };
+    template <int Vector>
+    static V EdgeAt(const Edges& e, int word) {
+        return _mm256_loadu_si256(reinterpret_cast<const V*>(e.at + Vector + word));
+    }
     // Four pixels from lo's row at column loX and from hi's at hiX, one
     // set per half. At the block's end (AtEnd) hi's row may be the frame's
     // last, so only its words before the row's end are read.
@@ -104,29 +117,42 @@ struct Avx2 {
     // neighbours: row 8, not yet reached by lane 8; lane 15's: the old row
     // below the block. Only that last row can end the frame.
     template <bool AtEnd>
-    static Edges LoadEdges(const WaveBlock& b, int32_t t) {
+    static void StoreEdges(EdgeStore& store, const WaveBlock& b, int32_t t) {
         const uint32_t* const rows = b.rows;
         const intptr_t p = b.pitch;
-        Edges e;
-        EdgePixels<false>(rows - p, t, rows + 7 * p, t - 8 - Lag, b.width, e.upBlueGreen,
-                          e.upRed);
+        V upBlueGreen, upRed, downBlueGreen, downRed;
+        EdgePixels<false>(rows - p, t, rows + 7 * p, t - 8 - Lag, b.width, upBlueGreen, upRed);
         EdgePixels<AtEnd>(rows + 8 * p, t - 7, rows + 16 * p, t - 15 - Lag, b.width,
-                          e.downBlueGreen, e.downRed);
-        return e;
+                          downBlueGreen, downRed);
+        V* const to = reinterpret_cast<V*>(store.set[(t >> 2) & 1] + EDGE_SLACK);
+        _mm256_storeu_si256(to, upBlueGreen);
+        _mm256_storeu_si256(to + 1, upRed);
+        _mm256_storeu_si256(to + 2, downBlueGreen);
+        _mm256_storeu_si256(to + 3, downRed);
+    }
+    // The first group's edges, before the block's first step.
+    static void StartEdges(EdgeStore& store, const WaveBlock& b) { StoreEdges<false>(store, b, 0); }
+    // The group at step t's edges, made by the group before; the next
+    // group's made here.
+    template <bool AtEnd>
+    static Edges LoadEdges(EdgeStore& store, const WaveBlock& b, int32_t t) {
+        StoreEdges<AtEnd>(store, b, t + 4);
+        return Edges{store.set[(t >> 2) & 1] + EDGE_SLACK};
     }
     // Lane i takes lane i + 1's value; each half's last lane the edge's at
-    // step J.
+    // step J, loaded to lie in the half's first word.
     template <int J, int C>
     static V FromBelow(V v, const Edges& e) {
-        const V edge = C == 2 ? e.downRed : e.downBlueGreen;
-        return _mm256_alignr_epi8(_mm256_srli_si256(edge, C == 1 ? 8 + 2 * J : 2 * J), v, 2);
+        const V edge = C == 2 ? EdgeAt<DOWN_RED>(e, J) : EdgeAt<DOWN_BLUE_GREEN>(e, (C == 1) * 4 + J);
+        return _mm256_alignr_epi8(edge, v, 2);
     }
-    // Lane i takes lane i - 1's value; each half's first lane the edge's.
+    // Lane i takes lane i - 1's value; each half's first lane the edge's,
+    // loaded to lie in the half's last word.
     template <int J, int C>
     static V FromAbove(V v, const Edges& e) {
-        const V edge = C == 2 ? e.upRed : e.upBlueGreen;
-        return _mm256_alignr_epi8(v, _mm256_slli_si256(edge, C == 1 ? 6 - 2 * J : 14 - 2 * J),
-                                  14);
+        const V edge =
+            C == 2 ? EdgeAt<UP_RED>(e, J - 7) : EdgeAt<UP_BLUE_GREEN>(e, (C == 1) * 4 + J - 7);
+        return _mm256_alignr_epi8(v, edge, 14);
     }
 
 

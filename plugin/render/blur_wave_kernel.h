@@ -52,8 +52,9 @@ struct KeepsOld<KeepingOld<Ops>> {
 // UnpackLo and UnpackHi, LoadLanes, CmpEq; Split (a step's two vectors
 // from LoadGroup to a 16-bit vector per channel and byte 3 in the high
 // byte); Edges and LoadEdges (a group's values for the lanes at the halves'
-// edges), FromBelow and FromAbove (every lane's neighbour's value, the edge
-// lanes' from those);
+// edges, which may make the next group's in an EdgeStore, the first made
+// by StartEdges), FromBelow and FromAbove (every lane's neighbour's value,
+// the edge lanes' from those);
 // LoadGroup, StoreGroup, StoreGroupEdge and Blend; KeepOld (a step's two
 // vectors from LoadGroup to its old pixels, in the slots WaveSlot names).
 template <class Ops>
@@ -88,6 +89,7 @@ struct BlurWave {
 
     struct Block {
         const WaveBlock* blk;
+        typename Ops::EdgeStore* edges;
         uint32_t* kept;
         int32_t width;
         Fold f;
@@ -164,7 +166,7 @@ struct BlurWave {
         uint32_t* const at = rows + t;
         V in[8];
         Ops::LoadGroup(at + 1, skew, in);
-        const Edges e = Ops::template LoadEdges<Side == WAVE_END>(*b.blk, t);
+        const Edges e = Ops::template LoadEdges<Side == WAVE_END>(*b.edges, *b.blk, t);
         V out[8];
         StepAt<ToBlack, Packed, Side == WAVE_START, 0>(w, in, b, e, t, left, starts, out);
         StepAt<ToBlack, Packed, Side == WAVE_START, 1>(w, in, b, e, t, left, starts, out);
@@ -196,6 +198,9 @@ struct BlurWave {
     static void Run(const WaveBlock& blk) {
         Block b;
         b.blk = &blk;
+        typename Ops::EdgeStore edges;
+        Ops::StartEdges(edges, blk);
+        b.edges = &edges;
         b.kept = blk.kept;
         b.width = blk.width;
         b.f.step = Ops::Set1(ToBlack ? blk.step : static_cast<int16_t>(blk.step << 3));

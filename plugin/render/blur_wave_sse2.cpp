@@ -83,8 +83,11 @@ struct Sse2 {
         const int16_t* up;
         const int16_t* down;
     };
+    // The planes are made before the block: nothing to store per group.
+    struct EdgeStore {};
+    static void StartEdges(EdgeStore&, const WaveBlock&) {}
     template <bool Edge>
-    static Edges LoadEdges(const WaveBlock& b, int32_t t) {
+    static Edges LoadEdges(EdgeStore&, const WaveBlock& b, int32_t t) {
         return Edges{b.up + t, b.down + t - (Lanes - 1)};
     }
     // Lane i takes lane i + 1's value; the last lane the plane's at step J.
