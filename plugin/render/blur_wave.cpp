@@ -84,6 +84,13 @@ bool WaveFits(FrameView view, int32_t lanes) {
            RowsPerCachePlace(view.pitch, lanes) <= 4;
 }
 
+// Each lane's left neighbour at its row's first pixel, by channel.
+void SetLefts(WaveBlock& blk, int32_t lanes, const uint32_t* words) {
+    for (int32_t i = 0; i < lanes; ++i)
+        for (int c = 0; c < 3; ++c)
+            blk.left[c][i] = static_cast<int16_t>(PixelChannel(words[i], c));
+}
+
 }  // namespace
 
 WaveBlock FadedWaveBlock(const FadeRule& rule, FrameView view) {
@@ -91,6 +98,7 @@ WaveBlock FadedWaveBlock(const FadeRule& rule, FrameView view) {
     blk.rows = view.pixels;
     blk.pitch = view.pitch;
     blk.width = view.width;
+    blk.blocks = 1;
     for (int c = 0; c < 3; ++c) blk.top[c] = static_cast<int16_t>(8 * rule.background[c] + 7);
     blk.towardBlack = rule.background[0] == 0 && rule.background[1] == 0 && rule.background[2] == 0;
     blk.step = static_cast<int16_t>(rule.step);
@@ -108,6 +116,22 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
         return;
     }
     BlurRowsLanes(state, view, lanes, 0, 1);
+    const FadeRule& rule = state.fadeRule;
+    WaveBlock blk = FadedWaveBlock(rule, view);
+    const intptr_t p = view.pitch;
+    const bool packed = view.pitch == view.width;
+    uint32_t guessed[WAVE_LANES_AVX2];
+    // Padded rows in AVX2: every block in one wave. Each row's first pixel
+    // reads the padding word before it.
+    if (lanes == WAVE_LANES_AVX2 && !packed) {
+        blk.rows = view.pixels + p;
+        blk.blocks = (view.height - 2) / lanes;
+        for (int32_t i = 0; i < lanes; ++i) guessed[i] = blk.rows[i * p - 1];
+        SetLefts(blk, lanes, guessed);
+        BlurWaveAvx2(blk);
+        BlurRowsLanes(state, view, lanes, 1 + blk.blocks * lanes, view.height);
+        return;
+    }
     // The row above each block and the row below it, one plane per channel.
     int16_t planes[2][3][WAVE_PLANE];
     // Only the slack around the row: the lanes before a row's start and
@@ -119,18 +143,13 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
                 std::memset(plane + WAVE_PLANE_BEFORE + view.width, 0,
                             WAVE_PLANE_AFTER * sizeof(int16_t));
             }
-    const FadeRule& rule = state.fadeRule;
-    WaveBlock blk = FadedWaveBlock(rule, view);
     blk.up = planes[0][0] + WAVE_PLANE_BEFORE;
     blk.down = planes[1][0] + WAVE_PLANE_BEFORE;
-    const intptr_t p = view.pitch;
-    const bool packed = view.pitch == view.width;
     // Old pixels of one block of packed rows, kept for the repair: made
     // once, as wide as the widest row the wave takes.
     alignas(64) static uint32_t kept[WAVE_MAX_STEPS * WAVE_LANES_AVX2];
     blk.packed = packed;
     uint32_t oldFirst[WAVE_LANES_AVX2];
-    uint32_t guessed[WAVE_LANES_AVX2];
     blk.oldFirst = oldFirst;
     const int32_t forced = BlurSpeculationControl().guess;
     int32_t y0 = 1;
@@ -152,11 +171,8 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
         else if (packed)
             sure = GuessLeftsSse2(blk, lanes, guessed);
         blk.kept = packed && !sure ? kept : nullptr;
-        for (int32_t i = 0; i < lanes; ++i) {
-            oldFirst[i] = blk.rows[(i + 1) * p];
-            for (int c = 0; c < 3; ++c)
-                blk.left[c][i] = static_cast<int16_t>(PixelChannel(guessed[i], c));
-        }
+        for (int32_t i = 0; i < lanes; ++i) oldFirst[i] = blk.rows[(i + 1) * p];
+        SetLefts(blk, lanes, guessed);
         if (lanes == WAVE_LANES_AVX2) BlurWaveAvx2(blk);
         else BlurWaveSse2(blk);
         if (blk.kept) RepairPackedRows(blk, lanes, guessed, rule);

@@ -28,6 +28,10 @@ enum {
     WAVE_LAG_AVX2 = 7,
     // Steps a block takes at most: its row, the skew and a group's rounding.
     WAVE_MAX_STEPS = WAVE_MAX_WIDTH + WAVE_LANES_AVX2 + WAVE_LAG_AVX2 + 4,
+    // Steps between a lane's row and its next when one wave runs through
+    // several blocks: the fewest that leave every lane a group's start to
+    // go on at.
+    WAVE_GAP = 4,
 };
 
 // The step at which a block's lane works its row's first pixel; it works
@@ -50,6 +54,9 @@ struct WaveBlock {
     uint32_t* rows;  // the block's first row
     intptr_t pitch;
     int32_t width;
+    // AVX2, padded rows: this many blocks one below the other in one wave
+    // (the lanes go on from one block's rows to the next's); else 1.
+    int32_t blocks;
     // SSE2 only: the row above the block (already blurred) and the row
     // below it (still old) as 16-bit planes indexed by column: blue here,
     // green WAVE_PLANE words on, red 2 * WAVE_PLANE.
@@ -73,7 +80,7 @@ struct WaveBlock {
     int16_t top[3];   // 8a + 7 per channel
 };
 
-// Sixteen rows (AVX2) or eight (SSE2) from block.rows on.
+// Sixteen rows (AVX2, times block.blocks) or eight (SSE2) from block.rows on.
 void BlurWaveAvx2(const WaveBlock& block);
 void BlurWaveSse2(const WaveBlock& block);
 // A row's blue, green and red as 16-bit planes.

@@ -13,7 +13,7 @@ namespace {
 
 struct Avx2 {
     using V = __m256i;
-    enum { Lanes = 16, Lag = WAVE_LAG_AVX2 };
+    enum { Lanes = 16, Lag = WAVE_LAG_AVX2, Blocks = 1 };
     static V Set1(int16_t v) { return _mm256_set1_epi16(v); }
     static V Zero() { return _mm256_setzero_si256(); }
     static V Add(V a, V b) { return _mm256_add_epi16(a, b); }
@@ -115,29 +115,45 @@ struct Avx2 {
     // Lane 0's upper neighbours: the finished row above the block; lane
     // 8's: row 7, which lane 7 wrote the group before. Lane 7's lower
     // neighbours: row 8, not yet reached by lane 8; lane 15's: the old row
-    // below the block. Only that last row can end the frame.
-    template <bool AtEnd>
-    static void StoreEdges(EdgeStore& store, const WaveBlock& b, int32_t t) {
-        const uint32_t* const rows = b.rows;
+    // below the block. Only that last row can end the frame. Each edge
+    // lane's rows lie shift[lane] words on.
+    template <bool AtEnd, class Shift>
+    static void StoreEdgesBy(EdgeStore& store, const WaveBlock& b, const uint32_t* rows,
+                             int32_t t, const Shift& shift) {
         const intptr_t p = b.pitch;
         V upBlueGreen, upRed, downBlueGreen, downRed;
-        EdgePixels<false>(rows - p, t, rows + 7 * p, t - 8 - Lag, b.width, upBlueGreen, upRed);
-        EdgePixels<AtEnd>(rows + 8 * p, t - 7, rows + 16 * p, t - 15 - Lag, b.width,
-                          downBlueGreen, downRed);
+        EdgePixels<false>(rows - p + shift[0], t, rows + 7 * p + shift[8], t - 8 - Lag, b.width,
+                          upBlueGreen, upRed);
+        EdgePixels<AtEnd>(rows + 8 * p + shift[7], t - 7, rows + 16 * p + shift[15],
+                          t - 15 - Lag, b.width, downBlueGreen, downRed);
         V* const to = reinterpret_cast<V*>(store.set[(t >> 2) & 1] + EDGE_SLACK);
         _mm256_storeu_si256(to, upBlueGreen);
         _mm256_storeu_si256(to + 1, upRed);
         _mm256_storeu_si256(to + 2, downBlueGreen);
         _mm256_storeu_si256(to + 3, downRed);
     }
-    // The first group's edges, before the block's first step.
-    static void StartEdges(EdgeStore& store, const WaveBlock& b) { StoreEdges<false>(store, b, 0); }
-    // The group at step t's edges, made by the group before; the next
-    // group's made here.
-    template <bool AtEnd>
-    static Edges LoadEdges(EdgeStore& store, const WaveBlock& b, int32_t t) {
-        StoreEdges<AtEnd>(store, b, t + 4);
+    struct NoShift {
+        intptr_t operator[](int) const { return 0; }
+    };
+    static Edges EdgesAt(const EdgeStore& store, int32_t t) {
         return Edges{store.set[(t >> 2) & 1] + EDGE_SLACK};
+    }
+    // The group at step t's edges before it, where no group before made
+    // them or made them for other rows.
+    static void StartEdges(EdgeStore& store, const WaveBlock& b, const uint32_t* rows, int32_t t) {
+        StoreEdgesBy<false>(store, b, rows, t, NoShift());
+    }
+    // The group at step t's edges, made by the group before; the next
+    // group's made here, with its own shifts.
+    template <bool AtEnd>
+    static Edges LoadEdges(EdgeStore& store, const WaveBlock& b, const uint32_t* rows, int32_t t) {
+        StoreEdgesBy<AtEnd>(store, b, rows, t + 4, NoShift());
+        return EdgesAt(store, t);
+    }
+    static Edges LoadEdgesShifted(EdgeStore& store, const WaveBlock& b, const uint32_t* rows,
+                                  int32_t t, const intptr_t* nextShift) {
+        StoreEdgesBy<false>(store, b, rows, t + 4, nextShift);
+        return EdgesAt(store, t);
     }
     // Lane i takes lane i + 1's value; each half's last lane the edge's at
     // step J, loaded to lie in the half's first word.
@@ -157,15 +173,23 @@ struct Avx2 {
 
 
     // The pixels of the four steps from at: lane k's row starts skew words
-    // on from lane k - 1's, and the high half Lag more.
+    // on from lane k - 1's, and the high half Lag more; then shift[k] more.
     // Rows k and k + 8 go to p[(k & 3) + (k & 4)]: lanes 0-3 and 8-11 in
     // p[0..3], 4-7 and 12-15 in p[4..7].
-    static void LoadGroup(const uint32_t* at, intptr_t skew, V* p) {
+    template <class Shift>
+    static void LoadGroupBy(const uint32_t* at, intptr_t skew, const Shift& shift, V* p) {
 #pragma GCC unroll 8
         for (int k = 0; k < 8; ++k)
-            p[k] = _mm256_inserti128_si256(_mm256_castsi128_si256(Load4(at + k * skew)),
-                                           Load4(at + (k + 8) * skew - Lag), 1);
+            p[k] = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(Load4(at + k * skew + shift[k])),
+                Load4(at + (k + 8) * skew - Lag + shift[k + 8]), 1);
         TransposeGroup<Avx2>(p);
+    }
+    static void LoadGroup(const uint32_t* at, intptr_t skew, V* p) {
+        LoadGroupBy(at, skew, NoShift(), p);
+    }
+    static void LoadGroupShifted(const uint32_t* at, intptr_t skew, const intptr_t* shift, V* p) {
+        LoadGroupBy(at, skew, shift, p);
     }
     static void StoreGroup(uint32_t* at, intptr_t skew, V* out) {
         TransposeGroup<Avx2>(out);
@@ -177,28 +201,53 @@ struct Avx2 {
                              _mm256_extracti128_si256(out[k], 1));
         }
     }
-    // At the block's start (end) only the words of each lane from its
-    // row's first pixel (before its row's end) change: the others are
-    // loaded and stored back as they were, and no other lane writes them
+    // Lane k's and k + 8's words after the transpose lie at columns t plus
+    // these, in their rows as the group's start places them.
+    static V LaneOffsets(int k) {
+        return _mm256_setr_epi32(-k, 1 - k, 2 - k, 3 - k, -k - 8 - Lag, 1 - k - 8 - Lag,
+                                 2 - k - 8 - Lag, 3 - k - 8 - Lag);
+    }
+    // The words of out where inside is set, the frame's as they were
+    // elsewhere: loaded and stored back, and no other lane writes them
     // meanwhile.
+    static void StoreInside(uint32_t* loAt, uint32_t* hiAt, V out, V inside) {
+        __m128i* const lo = reinterpret_cast<__m128i*>(loAt);
+        __m128i* const hi = reinterpret_cast<__m128i*>(hiAt);
+        const V was = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(lo)),
+                                              _mm_loadu_si128(hi), 1);
+        const V now = _mm256_blendv_epi8(was, out, inside);
+        _mm_storeu_si128(lo, _mm256_castsi256_si128(now));
+        _mm_storeu_si128(hi, _mm256_extracti128_si256(now, 1));
+    }
+    // At the block's start (end) only the words of each lane from its
+    // row's first pixel (before its row's end) change.
     template <bool AtEnd>
     static void StoreGroupEdge(uint32_t* at, intptr_t skew, int32_t t, int32_t width, V* out) {
         TransposeGroup<Avx2>(out);
-        // Lane k's words lie at columns t + offset.
         const V bound = _mm256_set1_epi32(AtEnd ? width - t : -1 - t);
 #pragma GCC unroll 8
         for (int k = 0; k < 8; ++k) {
-            const V offset = _mm256_setr_epi32(-k, 1 - k, 2 - k, 3 - k, -k - 8 - Lag,
-                                               1 - k - 8 - Lag, 2 - k - 8 - Lag, 3 - k - 8 - Lag);
+            const V offset = LaneOffsets(k);
             const V inside = AtEnd ? _mm256_cmpgt_epi32(bound, offset)
                                    : _mm256_cmpgt_epi32(offset, bound);
-            __m128i* const lo = reinterpret_cast<__m128i*>(at + k * skew);
-            __m128i* const hi = reinterpret_cast<__m128i*>(at + (k + 8) * skew - Lag);
-            const V was = _mm256_inserti128_si256(
-                _mm256_castsi128_si256(_mm_loadu_si128(lo)), _mm_loadu_si128(hi), 1);
-            const V now = _mm256_blendv_epi8(was, out[k], inside);
-            _mm_storeu_si128(lo, _mm256_castsi256_si128(now));
-            _mm_storeu_si128(hi, _mm256_extracti128_si256(now, 1));
+            StoreInside(at + k * skew, at + (k + 8) * skew - Lag, out[k], inside);
+        }
+    }
+    // While the lanes pass from one block's rows to the next's: a lane's
+    // words in the gap from its row's end (column width, t + offset
+    // counted in the block it leaves) to its next row's first pixel
+    // (column period) stay as they were.
+    static void StoreGroupGap(uint32_t* at, intptr_t skew, const intptr_t* shift, int32_t t,
+                              int32_t width, int32_t period, V* out) {
+        TransposeGroup<Avx2>(out);
+        const V end = _mm256_set1_epi32(width - t), next = _mm256_set1_epi32(period - 1 - t);
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) {
+            const V offset = LaneOffsets(k);
+            const V inside = _mm256_or_si256(_mm256_cmpgt_epi32(end, offset),
+                                             _mm256_cmpgt_epi32(offset, next));
+            StoreInside(at + k * skew + shift[k], at + (k + 8) * skew - Lag + shift[k + 8],
+                        out[k], inside);
         }
     }
 };

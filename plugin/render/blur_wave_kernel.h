@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "render/blur_paths.h"
 #include "render/blur_wave.h"
 
 #define WAVE_INLINE inline __attribute__((always_inline))
@@ -57,6 +58,9 @@ struct KeepsOld<KeepingOld<Ops>> {
 // the edge lanes' from those);
 // LoadGroup, StoreGroup, StoreGroupEdge and Blend; KeepOld (a step's two
 // vectors from LoadGroup to its old pixels, in the slots WaveSlot names).
+// Ops whose Blocks is set also run several blocks of padded rows in one
+// wave: LoadGroupShifted, LoadEdgesShifted and StoreGroupGap, the groups
+// in which each lane's words lie its own number of words on.
 template <class Ops>
 struct BlurWave {
     using V = typename Ops::V;
@@ -140,6 +144,9 @@ struct BlurWave {
     // half's lag.
     static WAVE_INLINE void HoldAtStart(Wave& w, const Channels& left, V starts, int32_t s) {
         if (s + 1 >= L + LAG || (LAG > 0 && s + 1 >= L / 2 && s + 1 < L / 2 + LAG)) return;
+        Hold(w, left, starts, s);
+    }
+    static WAVE_INLINE void Hold(Wave& w, const Channels& left, V starts, int32_t s) {
         const V m = Ops::CmpEq(starts, Ops::Set1(static_cast<int16_t>(s + 1)));
         w.made.b = Ops::Blend(w.made.b, left.b, m);
         w.made.g = Ops::Blend(w.made.g, left.g, m);
@@ -166,7 +173,7 @@ struct BlurWave {
         uint32_t* const at = rows + t;
         V in[8];
         Ops::LoadGroup(at + 1, skew, in);
-        const Edges e = Ops::template LoadEdges<Side == WAVE_END>(*b.edges, *b.blk, t);
+        const Edges e = Ops::template LoadEdges<Side == WAVE_END>(*b.edges, *b.blk, rows, t);
         V out[8];
         StepAt<ToBlack, Packed, Side == WAVE_START, 0>(w, in, b, e, t, left, starts, out);
         StepAt<ToBlack, Packed, Side == WAVE_START, 1>(w, in, b, e, t, left, starts, out);
@@ -194,12 +201,109 @@ struct BlurWave {
         return t;
     }
 
+    // Several blocks of padded rows in one wave: lane k goes on from its
+    // row to the row L further down WAVE_GAP steps after its row's last
+    // pixel, so that no lane waits at a block's start or end. With rows
+    // and t moved on to the next block's and its first step, the groups of
+    // each block are those of a block of its own. Only while the lanes
+    // pass from one block to the next do their words lie apart: lane k
+    // has gone on once its column t - WaveStartStep(k) is past its row's
+    // end at a group's start; the gap leaves one such group start before
+    // its next row's first pixel, and the group's one step before that
+    // pixel takes the old row's last loaded word as its own and makes
+    // nothing kept. Each lane's word then lies `down` words on; the edge
+    // lanes' rows move with their own lanes. The rows of a block cross
+    // into the next's only far apart: the next block's first row is the
+    // row below the last lane, still old a whole row ahead of the first
+    // lane, and the first lane reads as its upper row what the last wrote
+    // a row before.
+    // How far each lane's words lie on at step t of a passing group.
+    static WAVE_INLINE void LaneShifts(intptr_t* shift, int32_t width, intptr_t down, int32_t t) {
+        for (int k = 0; k < L; ++k) shift[k] = t - WaveStartStep(L, k) >= width ? down : 0;
+    }
+
+    template <bool ToBlack>
+    static WAVE_INLINE void PassGroup(Wave& w, const Block& b, uint32_t* rows, intptr_t skew,
+                                      intptr_t down, int32_t period, int32_t t,
+                                      const Channels& left, V starts) {
+        intptr_t shift[L], nextShift[L];
+        LaneShifts(shift, b.width, down, t);
+        LaneShifts(nextShift, b.width, down, t + 4);
+        uint32_t* const at = rows + t;
+        V in[8];
+        Ops::LoadGroupShifted(at + 1, skew, shift, in);
+        const Edges e = Ops::LoadEdgesShifted(*b.edges, *b.blk, rows, t, nextShift);
+        V out[8];
+        Step<ToBlack, false, 0>(w, in[0], in[4], b, e, t, out[0], out[4]);
+        Hold(w, left, starts, t);
+        Step<ToBlack, false, 1>(w, in[1], in[5], b, e, t, out[1], out[5]);
+        Hold(w, left, starts, t + 1);
+        Step<ToBlack, false, 2>(w, in[2], in[6], b, e, t, out[2], out[6]);
+        Hold(w, left, starts, t + 2);
+        Step<ToBlack, false, 3>(w, in[3], in[7], b, e, t, out[3], out[7]);
+        Hold(w, left, starts, t + 3);
+        Ops::StoreGroupGap(at, skew, shift, t, b.width, period, out);
+    }
+
+    // The groups from the first lane's row end until the last lane has gone
+    // on; left and starts are the next block's.
+    template <bool ToBlack>
+    static __attribute__((noinline)) int32_t Passes(Wave& state, const Block& block,
+                                                    uint32_t* rows, intptr_t skew, intptr_t down,
+                                                    int32_t period, int32_t t,
+                                                    const Channels& lefts, const V& startSteps) {
+        Wave w = state;
+        const Block b = block;
+        const Channels left = lefts;
+        const V starts = startSteps;
+        const int32_t end = WaveStartStep(L, L - 1) + b.width + 4;
+        // The middle groups made this group's edges for unshifted rows: a
+        // lane shifted by now spends the whole group in its gap.
+        for (; t < end; t += 4) PassGroup<ToBlack>(w, b, rows, skew, down, period, t, left, starts);
+        state = w;
+        return t;
+    }
+
+    // Each row's left neighbour at its first pixel: the padding word
+    // before it, never written.
+    static Channels PaddingLefts(const uint32_t* rows, intptr_t pitch) {
+        alignas(32) int16_t c[3][L];
+        for (int k = 0; k < L; ++k)
+            for (int ch = 0; ch < 3; ++ch)
+                c[ch][k] = static_cast<int16_t>(PixelChannel(rows[k * pitch - 1], ch));
+        return Channels{Ops::LoadLanes(c[0]), Ops::LoadLanes(c[1]), Ops::LoadLanes(c[2])};
+    }
+
+    // Every block but the last, from step t of the first; t becomes the
+    // last block's step and the result is its first row.
+    template <bool ToBlack>
+    static uint32_t* PassBlocks(Wave& w, const Block& b, const WaveBlock& blk, int32_t& t,
+                                const Channels& left, V starts) {
+        const int32_t period = blk.width + WAVE_GAP;
+        const intptr_t next = L * blk.pitch;
+        const V nextStarts = Ops::Add(starts, Ops::Set1(static_cast<int16_t>(period)));
+        uint32_t* rows = blk.rows;
+        const intptr_t skew = blk.pitch - 1;
+        for (int32_t r = 1; r < blk.blocks; ++r) {
+            t = Groups<ToBlack, false, WAVE_MIDDLE>(w, b, rows, skew, t, blk.width - 3, left,
+                                                    starts);
+            t = Passes<ToBlack>(w, b, rows, skew, next - period, period, t,
+                                PaddingLefts(rows + next, blk.pitch), nextStarts);
+            t -= period;
+            rows += next;
+            // The last passing group made these edges, but in the set its
+            // own step picks.
+            Ops::StartEdges(*b.edges, blk, rows, t);
+        }
+        return rows;
+    }
+
     template <bool ToBlack, bool Packed>
     static void Run(const WaveBlock& blk) {
         Block b;
         b.blk = &blk;
         typename Ops::EdgeStore edges;
-        Ops::StartEdges(edges, blk);
+        Ops::StartEdges(edges, blk, blk.rows, 0);
         b.edges = &edges;
         b.kept = blk.kept;
         b.width = blk.width;
@@ -212,7 +316,7 @@ struct BlurWave {
         const V starts = Ops::LoadLanes(start);
         const Channels left{Ops::LoadLanes(blk.left[0]), Ops::LoadLanes(blk.left[1]),
                             Ops::LoadLanes(blk.left[2])};
-        uint32_t* const rows = blk.rows;
+        uint32_t* rows = blk.rows;
         const intptr_t skew = blk.pitch - 1;
         const int32_t width = blk.width;
         Wave w;
@@ -242,6 +346,7 @@ struct BlurWave {
                 madeFirst[k] = *first;
                 *first = blk.oldFirst[k];
             }
+        if constexpr (!Packed && Ops::Blocks) rows = PassBlocks<ToBlack>(w, b, blk, t, left, starts);
         // The inner groups write no word past a row's end.
         t = Groups<ToBlack, Packed, WAVE_MIDDLE>(w, b, rows, skew, t, width - 3, left, starts);
         Groups<ToBlack, Packed, WAVE_END>(w, b, rows, skew, t, steps, left, starts);

@@ -12,7 +12,7 @@ namespace {
 
 struct Sse2 {
     using V = __m128i;
-    enum { Lanes = 8, Lag = 0 };
+    enum { Lanes = 8, Lag = 0, Blocks = 0 };
     static V Set1(int16_t v) { return _mm_set1_epi16(v); }
     static V Add(V a, V b) { return _mm_add_epi16(a, b); }
     static V Sub(V a, V b) { return _mm_sub_epi16(a, b); }
@@ -85,9 +85,9 @@ struct Sse2 {
     };
     // The planes are made before the block: nothing to store per group.
     struct EdgeStore {};
-    static void StartEdges(EdgeStore&, const WaveBlock&) {}
+    static void StartEdges(EdgeStore&, const WaveBlock&, const uint32_t*, int32_t) {}
     template <bool Edge>
-    static Edges LoadEdges(EdgeStore&, const WaveBlock& b, int32_t t) {
+    static Edges LoadEdges(EdgeStore&, const WaveBlock& b, const uint32_t*, int32_t t) {
         return Edges{b.up + t, b.down + t - (Lanes - 1)};
     }
     // Lane i takes lane i + 1's value; the last lane the plane's at step J.
