@@ -32,29 +32,70 @@ struct Sse2Pixels {
     }
 };
 
-enum { LISTED_ITEMS = 512 };
-
-// The offsets in the frame of the items of one kind the short lines list.
-struct Listed {
-    int32_t at[LISTED_ITEMS + SHORT_SEGMENT_ITEMS];
+enum {
+    PLANNED_LINES = 64,  // lines looked up at a time
+    LISTED_ITEMS = 1024  // offsets listed before they are added
 };
 
-void AddSingles(uint32_t* pixels, const int32_t* at, int32_t n, uint32_t colour) {
-    for (int32_t k = 0; k < n; ++k) Sse2Pixels::Add(pixels + at[k], colour);
+// Per line of a stretch of a polyline: its entry in the short-line table,
+// or -1 where the walk takes it, and its first end point's offset in the
+// frame (only of use with an entry).
+struct Plan {
+    int32_t entry[PLANNED_LINES];
+    int32_t at[PLANNED_LINES];
+};
+
+// Looked up apart from the listing, in a loop of its own with nothing else
+// to hold in registers (32-bit code has few).
+void PlanLines(const int32_t* q, int32_t lines, uint32_t pitch, uint32_t xLimit, uint32_t yLimit, Plan& plan) {
+    // Where a thick line's groups fit: x in 0..width-2, y in 0..height-2.
+    auto fits = [&](int32_t x, int32_t y) { return (uint32_t(x) < xLimit) & (uint32_t(y) < yLimit); };
+    for (int32_t j = 0; j < lines; ++j, q += 2) {
+        const int32_t x1 = q[0], y1 = q[1], x2 = q[2], y2 = q[3];
+        const uint32_t ix = uint32_t(x2) - uint32_t(x1) + SHORT_SEGMENT_REACH;
+        const uint32_t iy = uint32_t(y2) - uint32_t(y1) + SHORT_SEGMENT_REACH;
+        const bool shortLine = fits(x1, y1) & fits(x2, y2) & (ix < SHORT_SEGMENT_SPAN) & (iy < SHORT_SEGMENT_SPAN);
+        plan.entry[j] = shortLine ? int32_t(ix * SHORT_SEGMENT_SPAN + iy) : -1;
+        // Wraps for a line off the frame, whose offset is never used.
+        plan.at[j] = int32_t(uint32_t(y1) * pitch + uint32_t(x1));
+    }
 }
 
-void AddPairs(uint32_t* pixels, const int32_t* at, int32_t n, uint32_t colour) {
+// The offsets listed so far: pairs from the start of `at` up to `pair`,
+// single pixels from `single` down to its end, so that one compare tells
+// when either might run into the other.
+struct Listed {
+    int32_t at[LISTED_ITEMS];
+    int32_t* pair;
+    int32_t* single;
+    void clear() {
+        pair = at;
+        single = at + LISTED_ITEMS;
+    }
+};
+
+void AddSingles(uint32_t* pixels, const int32_t* at, const int32_t* end, uint32_t colour) {
+    for (; at != end; ++at) Sse2Pixels::Add(pixels + *at, colour);
+}
+
+void AddPairs(uint32_t* pixels, const int32_t* at, const int32_t* end, uint32_t colour) {
     const Sse2Pixels::Pair colours = Sse2Pixels::PairOf(colour);
-    for (int32_t k = 0; k < n; ++k) {
-        uint32_t* p = pixels + at[k];
+    for (; at != end; ++at) {
+        uint32_t* p = pixels + *at;
         Sse2Pixels::WritePairSum(p, Sse2Pixels::ReadPair(p), colours);
     }
 }
 
+void AddListed(uint32_t* pixels, Listed& listed, uint32_t colour) {
+    AddPairs(pixels, listed.at, listed.pair, colour);
+    AddSingles(pixels, listed.single, listed.at + LISTED_ITEMS, colour);
+    listed.clear();
+}
+
 // Out of line, so the list's loop keeps its pointers in registers.
-__attribute__((noinline)) void WalkThickSegment(line_walk::Pen& pen, int32_t x1, int32_t y1, int32_t x2,
-                                                int32_t y2, int32_t width, int32_t height) {
-    line_walk::WalkSegment<Sse2Pixels, line_walk::LINE_THICK>(pen, true, x1, y1, x2, y2, width, height);
+__attribute__((noinline)) void WalkThickSegment(line_walk::Pen& pen, const int32_t* q, int32_t width,
+                                                int32_t height) {
+    line_walk::WalkSegment<Sse2Pixels, line_walk::LINE_THICK>(pen, true, q[0], q[1], q[2], q[3], width, height);
 }
 
 // A thick polyline of mostly short lines, as a scope draws: each short line
@@ -77,52 +118,50 @@ void ThickPolylineSse2(FrameView frame, const int32_t* points, int32_t count, ui
     Pen pen{frame.pixels, pitch, colour, nullptr, 0.0f, 0.0f};
     // (x, y) pairs times (1, pitch): each item's offset from the end point.
     const __m128i weights = _mm_set1_epi32(int(1u | uint32_t(pitch) << 16));
-    Listed singles, pairs;
-    // The next free item of each list, kept in registers: a line picks one
-    // without a branch, and the other stays where it is.
-    int32_t *single = singles.at, *pair = pairs.at;
-    // Where a thick line's groups fit: x in 0..width-2, y in 0..height-2.
-    const uint32_t xLimit = uint32_t(width - 1), yLimit = uint32_t(height - 1);
-    auto fits = [&](int32_t x, int32_t y) { return (uint32_t(x) < xLimit) & (uint32_t(y) < yLimit); };
-    bool startFits = count > 0 && fits(points[0], points[1]);
+    Plan plan;
+    Listed listed;
+    listed.clear();
+    int32_t* pair = listed.pair;
+    int32_t* single = listed.single;
     // Lines walked so far, and where the walk takes over all the rest.
     int32_t walked = 0, rest = count;
-    for (int32_t i = 0; i + 1 < count; ++i) {
-        const int32_t* q = points + 2 * i;
-        const int32_t x1 = q[0], y1 = q[1], x2 = q[2], y2 = q[3];
-        const bool endFits = fits(x2, y2);
-        const uint32_t ix = uint32_t(x2) - uint32_t(x1) + SHORT_SEGMENT_REACH;
-        const uint32_t iy = uint32_t(y2) - uint32_t(y1) + SHORT_SEGMENT_REACH;
-        if (startFits & endFits & (ix < SHORT_SEGMENT_SPAN) & (iy < SHORT_SEGMENT_SPAN)) {
-            const uint32_t entry = ix * SHORT_SEGMENT_SPAN + iy;
+    for (int32_t i0 = 0; i0 + 1 < count && rest == count; i0 += PLANNED_LINES) {
+        const int32_t lines = std::min<int32_t>(count - 1 - i0, PLANNED_LINES);
+        PlanLines(points + 2 * i0, lines, uint32_t(pitch), uint32_t(width - 1), uint32_t(height - 1), plan);
+        for (int32_t j = 0; j < lines; ++j) {
+            const int32_t entry = plan.entry[j];
+            if (entry < 0) {
+                WalkThickSegment(pen, points + 2 * (i0 + j), width, height);
+                // Three lines in four long or clipped (a big frame): looking
+                // each one up first only costs, so the plain walk takes the rest.
+                if (++walked > 16 && 4 * walked > 3 * (i0 + j)) {
+                    rest = i0 + j + 1;
+                    break;
+                }
+                continue;
+            }
             const uint32_t pairItems = table.pairs[entry], singleItems = table.singles[entry];
             const __m128i* from = reinterpret_cast<const __m128i*>(table.offsets[entry]);
-            const __m128i at = _mm_set1_epi32(y1 * int32_t(pitch) + x1);
-            __m128i* to = reinterpret_cast<__m128i*>(pairItems ? pair : single);
+            const __m128i at = _mm_set1_epi32(plan.at[j]);
+            // Every slot, used or not: a branch on the count costs more
+            // than the stores it saves.
+            __m128i* to = reinterpret_cast<__m128i*>(pairItems ? pair : single - SHORT_SEGMENT_ITEMS);
             for (int k = 0; k < SHORT_SEGMENT_ITEMS / 4; ++k)
                 _mm_storeu_si128(to + k, _mm_add_epi32(_mm_madd_epi16(_mm_load_si128(from + k), weights), at));
             pair += pairItems;
-            single += singleItems;
-            // One test for both lists: neither is then fuller than the limit.
-            if ((pair - pairs.at) + (single - singles.at) > LISTED_ITEMS) {
-                AddPairs(frame.pixels, pairs.at, int32_t(pair - pairs.at), colour);
-                AddSingles(frame.pixels, singles.at, int32_t(single - singles.at), colour);
-                pair = pairs.at;
-                single = singles.at;
-            }
-        } else {
-            WalkThickSegment(pen, x1, y1, x2, y2, width, height);
-            // Three lines in four long or clipped (a big frame): looking
-            // each one up first only costs, so the plain walk takes the rest.
-            if (++walked > 16 && 4 * walked > 3 * i) {
-                rest = i + 1;
-                break;
+            single -= singleItems;
+            if (single - pair < SHORT_SEGMENT_ITEMS) {
+                listed.pair = pair;
+                listed.single = single;
+                AddListed(frame.pixels, listed, colour);
+                pair = listed.pair;
+                single = listed.single;
             }
         }
-        startFits = endFits;
     }
-    AddSingles(frame.pixels, singles.at, int32_t(single - singles.at), colour);
-    AddPairs(frame.pixels, pairs.at, int32_t(pair - pairs.at), colour);
+    listed.pair = pair;
+    listed.single = single;
+    AddListed(frame.pixels, listed, colour);
     if (rest < count) WalkPolyline<Sse2Pixels, LINE_THICK>(frame, points + 2 * rest, count - rest, colour);
 }
 
