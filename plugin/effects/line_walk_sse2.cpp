@@ -6,6 +6,7 @@
 #include "effects/line_walk.h"
 #include "effects/pixel_runs.h"
 #include "effects/short_segments.h"
+#include "effects/thick_polyline.h"
 
 namespace {
 
@@ -32,137 +33,21 @@ struct Sse2Pixels {
     }
 };
 
-enum {
-    PLANNED_LINES = 64,  // lines looked up at a time
-    LISTED_ITEMS = 1024  // offsets listed before they are added
-};
-
-// Per line of a stretch of a polyline: its entry in the short-line table,
-// or -1 where the walk takes it, and its first end point's offset in the
-// frame (only of use with an entry).
-struct Plan {
-    int32_t entry[PLANNED_LINES];
-    int32_t at[PLANNED_LINES];
-};
-
-// Looked up apart from the listing, in a loop of its own with nothing else
-// to hold in registers (32-bit code has few).
-void PlanLines(const int32_t* q, int32_t lines, uint32_t pitch, uint32_t xLimit, uint32_t yLimit, Plan& plan) {
-    // Where a thick line's groups fit: x in 0..width-2, y in 0..height-2.
-    auto fits = [&](int32_t x, int32_t y) { return (uint32_t(x) < xLimit) & (uint32_t(y) < yLimit); };
-    for (int32_t j = 0; j < lines; ++j, q += 2) {
-        const int32_t x1 = q[0], y1 = q[1], x2 = q[2], y2 = q[3];
-        const uint32_t ix = uint32_t(x2) - uint32_t(x1) + SHORT_SEGMENT_REACH;
-        const uint32_t iy = uint32_t(y2) - uint32_t(y1) + SHORT_SEGMENT_REACH;
-        const bool shortLine = fits(x1, y1) & fits(x2, y2) & (ix < SHORT_SEGMENT_SPAN) & (iy < SHORT_SEGMENT_SPAN);
-        plan.entry[j] = shortLine ? int32_t(ix * SHORT_SEGMENT_SPAN + iy) : -1;
-        // Wraps for a line off the frame, whose offset is never used.
-        plan.at[j] = int32_t(uint32_t(y1) * pitch + uint32_t(x1));
-    }
-}
-
-// The offsets listed so far: pairs from the start of `at` up to `pair`,
-// single pixels from `single` down to its end, so that one compare tells
-// when either might run into the other.
-struct Listed {
-    int32_t at[LISTED_ITEMS];
-    int32_t* pair;
-    int32_t* single;
-    void clear() {
-        pair = at;
-        single = at + LISTED_ITEMS;
-    }
-};
-
-void AddSingles(uint32_t* pixels, const int32_t* at, const int32_t* end, uint32_t colour) {
-    for (; at != end; ++at) Sse2Pixels::Add(pixels + *at, colour);
-}
-
-void AddPairs(uint32_t* pixels, const int32_t* at, const int32_t* end, uint32_t colour) {
-    const Sse2Pixels::Pair colours = Sse2Pixels::PairOf(colour);
-    for (; at != end; ++at) {
-        uint32_t* p = pixels + *at;
-        Sse2Pixels::WritePairSum(p, Sse2Pixels::ReadPair(p), colours);
-    }
-}
-
-void AddListed(uint32_t* pixels, Listed& listed, uint32_t colour) {
-    AddPairs(pixels, listed.at, listed.pair, colour);
-    AddSingles(pixels, listed.single, listed.at + LISTED_ITEMS, colour);
-    listed.clear();
-}
-
-// Out of line, so the list's loop keeps its pointers in registers.
-__attribute__((noinline)) void WalkThickSegment(line_walk::Pen& pen, const int32_t* q, int32_t width,
-                                                int32_t height) {
-    line_walk::WalkSegment<Sse2Pixels, line_walk::LINE_THICK>(pen, true, q[0], q[1], q[2], q[3], width, height);
-}
-
-// A thick polyline of mostly short lines, as a scope draws: each short line
-// whose groups lie on the frame has its pixels looked up, moved to its first
-// end point and listed, with no branch per step or per kind of line; the
-// listed pixels then take the colour in one loop per kind (the adds
-// saturate, so their order does not matter). Longer or clipped lines take
-// the walk.
-void ThickPolylineSse2(FrameView frame, const int32_t* points, int32_t count, uint32_t colour) {
-    using namespace line_walk;
-    const int32_t width = frame.width, height = frame.height;
-    if (!frame.pixels || !points || width <= 0 || height <= 0) return;
-    const ptrdiff_t pitch = frame.pitch;
-    // Listed pixels are 32-bit offsets, and the pitch is a 16-bit weight.
-    if (RowsAlias(pitch) || pitch < width || pitch > 32767 || int64_t(pitch) * height > INT32_MAX) {
-        WalkPolyline<Sse2Pixels, LINE_THICK>(frame, points, count, colour);
-        return;
-    }
-    const ShortSegments& table = ShortSegmentTable();
-    Pen pen{frame.pixels, pitch, colour, nullptr, 0.0f, 0.0f};
-    // (x, y) pairs times (1, pitch): each item's offset from the end point.
-    const __m128i weights = _mm_set1_epi32(int(1u | uint32_t(pitch) << 16));
-    Plan plan;
-    Listed listed;
-    listed.clear();
-    int32_t* pair = listed.pair;
-    int32_t* single = listed.single;
-    // Lines walked so far, and where the walk takes over all the rest.
-    int32_t walked = 0, rest = count;
-    for (int32_t i0 = 0; i0 + 1 < count && rest == count; i0 += PLANNED_LINES) {
-        const int32_t lines = std::min<int32_t>(count - 1 - i0, PLANNED_LINES);
-        PlanLines(points + 2 * i0, lines, uint32_t(pitch), uint32_t(width - 1), uint32_t(height - 1), plan);
-        for (int32_t j = 0; j < lines; ++j) {
-            const int32_t entry = plan.entry[j];
-            if (entry < 0) {
-                WalkThickSegment(pen, points + 2 * (i0 + j), width, height);
-                // Three lines in four long or clipped (a big frame): looking
-                // each one up first only costs, so the plain walk takes the rest.
-                if (++walked > 16 && 4 * walked > 3 * (i0 + j)) {
-                    rest = i0 + j + 1;
-                    break;
-                }
-                continue;
-            }
-            const uint32_t pairItems = table.pairs[entry], singleItems = table.singles[entry];
-            const __m128i* from = reinterpret_cast<const __m128i*>(table.offsets[entry]);
-            const __m128i at = _mm_set1_epi32(plan.at[j]);
-            // Every slot, used or not: a branch on the count costs more
-            // than the stores it saves.
-            __m128i* to = reinterpret_cast<__m128i*>(pairItems ? pair : single - SHORT_SEGMENT_ITEMS);
-            for (int k = 0; k < SHORT_SEGMENT_ITEMS / 4; ++k)
-                _mm_storeu_si128(to + k, _mm_add_epi32(_mm_madd_epi16(_mm_load_si128(from + k), weights), at));
-            pair += pairItems;
-            single -= singleItems;
-            if (single - pair < SHORT_SEGMENT_ITEMS) {
-                listed.pair = pair;
-                listed.single = single;
-                AddListed(frame.pixels, listed, colour);
-                pair = listed.pair;
-                single = listed.single;
-            }
+// The listing's four 128-bit stores per line.
+struct Sse2Listing {
+    using Weights = __m128i;
+    static Weights WeightsOf(int32_t pitch) { return _mm_set1_epi32(int(1u | uint32_t(pitch) << 16)); }
+    static void List(int32_t* to, const int16_t* from, int32_t at, Weights weights) {
+        const __m128i base = _mm_set1_epi32(at);
+        for (int k = 0; k < SHORT_SEGMENT_ITEMS / 4; ++k) {
+            const __m128i items = _mm_load_si128(reinterpret_cast<const __m128i*>(from) + k);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to) + k, _mm_add_epi32(_mm_madd_epi16(items, weights), base));
         }
     }
-    listed.pair = pair;
-    listed.single = single;
-    AddListed(frame.pixels, listed, colour);
-    if (rest < count) WalkPolyline<Sse2Pixels, LINE_THICK>(frame, points + 2 * rest, count - rest, colour);
+};
+
+void ThickPolylineSse2(FrameView frame, const int32_t* points, int32_t count, uint32_t colour) {
+    ListThickPolyline<Sse2Listing>(frame, points, count, colour);
 }
 
 constexpr LinePath MakeSse2Lines() {
@@ -176,4 +61,15 @@ constexpr LinePath MakeSse2Lines() {
 const LinePath& Sse2Lines() {
     static constexpr LinePath lines = MakeSse2Lines();
     return lines;
+}
+
+// Out of line, so the list's loop keeps its pointers in registers.
+__attribute__((noinline)) void WalkThickSegmentSse2(FrameView frame, const int32_t* q, uint32_t colour) {
+    line_walk::Pen pen{frame.pixels, frame.pitch, colour, nullptr, 0.0f, 0.0f};
+    line_walk::WalkSegment<Sse2Pixels, line_walk::LINE_THICK>(pen, true, q[0], q[1], q[2], q[3], frame.width,
+                                                             frame.height);
+}
+
+void WalkThickPolylineSse2(FrameView frame, const int32_t* points, int32_t count, uint32_t colour) {
+    line_walk::WalkPolyline<Sse2Pixels, line_walk::LINE_THICK>(frame, points, count, colour);
 }

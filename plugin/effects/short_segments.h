@@ -23,7 +23,7 @@ struct ShortSegments {
     // slots and single pixels the last, as a list of them grows down.
     uint8_t pairs[SHORT_SEGMENT_ENTRIES];
     uint8_t singles[SHORT_SEGMENT_ENTRIES];
-    alignas(16) int16_t offsets[SHORT_SEGMENT_ENTRIES][2 * SHORT_SEGMENT_ITEMS];
+    alignas(32) int16_t offsets[SHORT_SEGMENT_ENTRIES][2 * SHORT_SEGMENT_ITEMS];
 };
 
 // Made on first use, by drawing each line with the plain DrawThickLine.
