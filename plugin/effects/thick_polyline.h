@@ -5,12 +5,12 @@
 // the colour in one loop per kind (the adds saturate, so their order does
 // not matter). Longer or clipped lines take the walk. Listing is what
 // Listing says: how one line's table slots are stored.
-// Everything here is static or a template of a file's own Listing, so
-// neither file's copy can stand in for the other's at link time.
+// Everything here is in a nameless namespace, so neither file's copy can
+// stand in for the other's at link time (the standard library's templates
+// too are left out, for the same reason).
 #pragma once
 #include <emmintrin.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -22,6 +22,8 @@
 // line from q[0], q[1] to q[2], q[3], and a whole polyline.
 void WalkThickSegmentSse2(FrameView frame, const int32_t* q, uint32_t colour);
 void WalkThickPolylineSse2(FrameView frame, const int32_t* points, int32_t count, uint32_t colour);
+
+namespace {
 
 enum {
     PLANNED_LINES = 64,  // lines looked up at a time
@@ -38,7 +40,7 @@ struct Plan {
 
 // Looked up apart from the listing, in a loop of its own with nothing else
 // to hold in registers (32-bit code has few).
-static inline void PlanLines(const int32_t* q, int32_t lines, uint32_t pitch, uint32_t xLimit, uint32_t yLimit,
+inline void PlanLines(const int32_t* q, int32_t lines, uint32_t pitch, uint32_t xLimit, uint32_t yLimit,
                              Plan& plan) {
     // Where a thick line's groups fit: x in 0..width-2, y in 0..height-2.
     auto fits = [&](int32_t x, int32_t y) { return (uint32_t(x) < xLimit) & (uint32_t(y) < yLimit); };
@@ -68,7 +70,7 @@ struct Listed {
 
 // The colour's top byte is cleared, so an AND after the add clears the
 // pixels' own.
-static inline void AddListed(uint32_t* pixels, Listed& listed, uint32_t colour) {
+inline void AddListed(uint32_t* pixels, Listed& listed, uint32_t colour) {
     const __m128i c = _mm_set1_epi32(int(colour & 0xFFFFFF)), keep = _mm_set1_epi32(0xFFFFFF);
     for (const int32_t* at = listed.at; at != listed.pair; ++at) {
         __m128i* p = reinterpret_cast<__m128i*>(pixels + *at);
@@ -82,7 +84,7 @@ static inline void AddListed(uint32_t* pixels, Listed& listed, uint32_t colour) 
 }
 
 template <class Listing>
-static void ListThickPolyline(FrameView frame, const int32_t* points, int32_t count, uint32_t colour) {
+void ListThickPolyline(FrameView frame, const int32_t* points, int32_t count, uint32_t colour) {
     const int32_t width = frame.width, height = frame.height;
     if (!frame.pixels || !points || width <= 0 || height <= 0) return;
     const ptrdiff_t pitch = frame.pitch;
@@ -102,7 +104,7 @@ static void ListThickPolyline(FrameView frame, const int32_t* points, int32_t co
     // Lines walked so far, and where the walk takes over all the rest.
     int32_t walked = 0, rest = count;
     for (int32_t i0 = 0; i0 + 1 < count && rest == count; i0 += PLANNED_LINES) {
-        const int32_t lines = std::min<int32_t>(count - 1 - i0, PLANNED_LINES);
+        const int32_t lines = count - 1 - i0 < PLANNED_LINES ? count - 1 - i0 : int32_t(PLANNED_LINES);
         PlanLines(points + 2 * i0, lines, uint32_t(pitch), uint32_t(width - 1), uint32_t(height - 1), plan);
         for (int32_t j = 0; j < lines; ++j) {
             const int32_t entry = plan.entry[j];
@@ -136,3 +138,5 @@ static void ListThickPolyline(FrameView frame, const int32_t* points, int32_t co
     AddListed(frame.pixels, listed, colour);
     if (rest < count) WalkThickPolylineSse2(frame, points + 2 * rest, count - rest, colour);
 }
+
+}  // namespace
