@@ -3,8 +3,8 @@
 // frame has its pixels looked up, moved to its first end point and listed,
 // with no branch per step or per kind of line; the listed pixels then take
 // the colour in one loop per kind (the adds saturate, so their order does
-// not matter). Longer or clipped lines take the walk. Listing is what
-// Listing says: how one line's table slots are stored.
+// not matter). Longer or clipped lines take the walk. A file's Listing
+// says how it stores one line's table slots.
 // Everything here is in a nameless namespace, so neither file's copy can
 // stand in for the other's at link time (the standard library's templates
 // too are left out, for the same reason).
@@ -41,7 +41,7 @@ struct Plan {
 // Looked up apart from the listing, in a loop of its own with nothing else
 // to hold in registers (32-bit code has few).
 inline void PlanLines(const int32_t* q, int32_t lines, uint32_t pitch, uint32_t xLimit, uint32_t yLimit,
-                             Plan& plan) {
+                      Plan& plan) {
     // Where a thick line's groups fit: x in 0..width-2, y in 0..height-2.
     auto fits = [&](int32_t x, int32_t y) { return (uint32_t(x) < xLimit) & (uint32_t(y) < yLimit); };
     for (int32_t j = 0; j < lines; ++j, q += 2) {
