@@ -29,38 +29,49 @@ static inline void SpanOfEight(__m256i l, __m256i h, int32_t& rowFrom, int32_t& 
     allTo = _mm_cvtsi128_si32(at);
 }
 
-// Group by group of eight columns, each over the rows it covers; the rows
-// all eight cover need no mask.
+// The eight columns from `first` on, over the rows they cover; the rows all
+// eight cover need no mask.
+static inline void AddBarsOfEight(uint32_t* first, ptrdiff_t pitch, __m256i l, __m256i h, __m256i c) {
+    const __m256i keep = _mm256_set1_epi32(0xFFFFFF);
+    int32_t rowFrom, rowTo, allFrom, allTo;
+    SpanOfEight(l, h, rowFrom, rowTo, allFrom, allTo);
+    // Masked rows [rowFrom, fullFrom) and [fullTo, rowTo), full rows between.
+    const bool full = allFrom < allTo;
+    const int32_t fullFrom = full ? allFrom : rowTo, fullTo = full ? allTo : rowTo;
+    auto masked = [&](int32_t y, uint32_t* row) {
+        // lo <= y < hi
+        const __m256i yy = _mm256_set1_epi32(y);
+        const __m256i in = _mm256_andnot_si256(_mm256_cmpgt_epi32(l, yy), _mm256_cmpgt_epi32(h, yy));
+        __m256i* p = reinterpret_cast<__m256i*>(row);
+        const __m256i px = _mm256_loadu_si256(p);
+        const __m256i sum = _mm256_and_si256(_mm256_adds_epu8(px, c), keep);
+        _mm256_storeu_si256(p, _mm256_blendv_epi8(px, sum, in));
+    };
+    uint32_t* row = first + ptrdiff_t(rowFrom) * pitch;
+    int32_t y = rowFrom;
+    for (; y < fullFrom; ++y, row += pitch) masked(y, row);
+    for (; y < fullTo; ++y, row += pitch) {
+        __m256i* p = reinterpret_cast<__m256i*>(row);
+        _mm256_storeu_si256(p, _mm256_and_si256(_mm256_adds_epu8(_mm256_loadu_si256(p), c), keep));
+    }
+    for (; y < rowTo; ++y, row += pitch) masked(y, row);
+}
+
+// Group by group of eight columns. The last few columns go as the last
+// eight, whose columns done already are left empty: they are read and
+// written back unchanged.
 static void AddColumnBarsByColumns(uint32_t* first, ptrdiff_t pitch, const int32_t* lo, const int32_t* hi,
                                    int32_t count, uint32_t colour) {
     const __m256i c = _mm256_set1_epi32(int(colour));
-    const __m256i keep = _mm256_set1_epi32(0xFFFFFF);
+    auto load = [](const int32_t* v) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v)); };
     int32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lo + i));
-        const __m256i h = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hi + i));
-        int32_t rowFrom, rowTo, allFrom, allTo;
-        SpanOfEight(l, h, rowFrom, rowTo, allFrom, allTo);
-        // Masked rows [rowFrom, fullFrom) and [fullTo, rowTo), full rows between.
-        const bool full = allFrom < allTo;
-        const int32_t fullFrom = full ? allFrom : rowTo, fullTo = full ? allTo : rowTo;
-        auto masked = [&](int32_t y, uint32_t* row) {
-            // lo <= y < hi
-            const __m256i yy = _mm256_set1_epi32(y);
-            const __m256i in = _mm256_andnot_si256(_mm256_cmpgt_epi32(l, yy), _mm256_cmpgt_epi32(h, yy));
-            __m256i* p = reinterpret_cast<__m256i*>(row);
-            const __m256i px = _mm256_loadu_si256(p);
-            const __m256i sum = _mm256_and_si256(_mm256_adds_epu8(px, c), keep);
-            _mm256_storeu_si256(p, _mm256_blendv_epi8(px, sum, in));
-        };
-        uint32_t* row = first + ptrdiff_t(rowFrom) * pitch + i;
-        int32_t y = rowFrom;
-        for (; y < fullFrom; ++y, row += pitch) masked(y, row);
-        for (; y < fullTo; ++y, row += pitch) {
-            __m256i* p = reinterpret_cast<__m256i*>(row);
-            _mm256_storeu_si256(p, _mm256_and_si256(_mm256_adds_epu8(_mm256_loadu_si256(p), c), keep));
-        }
-        for (; y < rowTo; ++y, row += pitch) masked(y, row);
+    for (; i + 8 <= count; i += 8) AddBarsOfEight(first + i, pitch, load(lo + i), load(hi + i), c);
+    if (i < count && count >= 8) {
+        const int32_t last = count - 8;
+        const __m256i l = load(lo + last);
+        const __m256i done = _mm256_cmpgt_epi32(_mm256_set1_epi32(i - last), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        AddBarsOfEight(first + last, pitch, l, _mm256_blendv_epi8(load(hi + last), l, done), c);
+        i = count;
     }
     _mm256_zeroupper();
     AddColumnBarsScalar(first + i, pitch, lo + i, hi + i, count - i, 0, 0, colour);
