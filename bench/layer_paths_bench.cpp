@@ -1,6 +1,7 @@
 // The layers that add colour runs and the peak levels' fall, on each
 // instruction-set path, beside a memcpy of the same frame in the same run.
-// x_memcpy is the time of one call divided by the time of that memcpy.
+// x_memcpy is the time of one call divided by the time of that memcpy;
+// best_us the fastest call in microseconds.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -81,16 +82,22 @@ void RunOnPath(benchmark::State& st, const PathsSize& size, SimdPath path, const
     SetSimdPath(path);
     const double copyNs = MemcpyNs(scene);
     int i = 0;
+    double bestNs = 1e30;
     const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : st) {
         // Cleared now and then so additive drawing does not saturate.
         if (i++ % 8 == 0) std::memset(scene.frame.data(), 0, scene.frame.size() * 4);
+        const auto c0 = std::chrono::steady_clock::now();
         body(scene);
         benchmark::ClobberMemory();
+        const auto c1 = std::chrono::steady_clock::now();
+        bestNs = std::min(bestNs, std::chrono::duration<double, std::nano>(c1 - c0).count());
     }
     const auto t1 = std::chrono::steady_clock::now();
     const double callNs = std::chrono::duration<double, std::nano>(t1 - t0).count() / double(st.iterations());
     st.counters["x_memcpy"] = callNs / copyNs;
+    // The fastest call: the steadiest figure on a busy machine.
+    st.counters["best_us"] = bestNs / 1000;
     SetSimdPath(BestSimdPath());
 }
 

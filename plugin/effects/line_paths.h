@@ -16,3 +16,4 @@ struct LinePath {
 
 const LinePath& ScalarLines();
 const LinePath& Sse2Lines();
+const LinePath& Avx2Lines();

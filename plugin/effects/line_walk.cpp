@@ -27,7 +27,13 @@ struct ScalarPixels {
     }
 };
 
-const LinePath& ActiveLines() { return ActiveSimdPath() == SIMD_SCALAR ? ScalarLines() : Sse2Lines(); }
+const LinePath& ActiveLines() {
+    switch (ActiveSimdPath()) {
+    case SIMD_AVX2: return Avx2Lines();
+    case SIMD_SSE2: return Sse2Lines();
+    default: return ScalarLines();
+    }
+}
 
 }  // namespace
 

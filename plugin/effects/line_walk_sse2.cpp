@@ -6,6 +6,7 @@
 #include "effects/line_walk.h"
 #include "effects/pixel_runs.h"
 #include "effects/short_segments.h"
+#include "effects/thick_polyline.h"
 
 namespace {
 
@@ -32,98 +33,21 @@ struct Sse2Pixels {
     }
 };
 
-enum { LISTED_ITEMS = 512 };
-
-// The offsets in the frame of the items of one kind the short lines list.
-struct Listed {
-    int32_t at[LISTED_ITEMS + SHORT_SEGMENT_ITEMS];
+// The listing's four 128-bit stores per line.
+struct Sse2Listing {
+    using Weights = __m128i;
+    static Weights WeightsOf(int32_t pitch) { return _mm_set1_epi32(int(1u | uint32_t(pitch) << 16)); }
+    static void List(int32_t* to, const int16_t* from, int32_t at, Weights weights) {
+        const __m128i base = _mm_set1_epi32(at);
+        for (int k = 0; k < SHORT_SEGMENT_ITEMS / 4; ++k) {
+            const __m128i items = _mm_load_si128(reinterpret_cast<const __m128i*>(from) + k);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to) + k, _mm_add_epi32(_mm_madd_epi16(items, weights), base));
+        }
+    }
 };
 
-void AddSingles(uint32_t* pixels, const int32_t* at, int32_t n, uint32_t colour) {
-    for (int32_t k = 0; k < n; ++k) Sse2Pixels::Add(pixels + at[k], colour);
-}
-
-void AddPairs(uint32_t* pixels, const int32_t* at, int32_t n, uint32_t colour) {
-    const Sse2Pixels::Pair colours = Sse2Pixels::PairOf(colour);
-    for (int32_t k = 0; k < n; ++k) {
-        uint32_t* p = pixels + at[k];
-        Sse2Pixels::WritePairSum(p, Sse2Pixels::ReadPair(p), colours);
-    }
-}
-
-// Out of line, so the list's loop keeps its pointers in registers.
-__attribute__((noinline)) void WalkThickSegment(line_walk::Pen& pen, int32_t x1, int32_t y1, int32_t x2,
-                                                int32_t y2, int32_t width, int32_t height) {
-    line_walk::WalkSegment<Sse2Pixels, line_walk::LINE_THICK>(pen, true, x1, y1, x2, y2, width, height);
-}
-
-// A thick polyline of mostly short lines, as a scope draws: each short line
-// whose groups lie on the frame has its pixels looked up, moved to its first
-// end point and listed, with no branch per step or per kind of line; the
-// listed pixels then take the colour in one loop per kind (the adds
-// saturate, so their order does not matter). Longer or clipped lines take
-// the walk.
 void ThickPolylineSse2(FrameView frame, const int32_t* points, int32_t count, uint32_t colour) {
-    using namespace line_walk;
-    const int32_t width = frame.width, height = frame.height;
-    if (!frame.pixels || !points || width <= 0 || height <= 0) return;
-    const ptrdiff_t pitch = frame.pitch;
-    // Listed pixels are 32-bit offsets, and the pitch is a 16-bit weight.
-    if (RowsAlias(pitch) || pitch < width || pitch > 32767 || int64_t(pitch) * height > INT32_MAX) {
-        WalkPolyline<Sse2Pixels, LINE_THICK>(frame, points, count, colour);
-        return;
-    }
-    const ShortSegments& table = ShortSegmentTable();
-    Pen pen{frame.pixels, pitch, colour, nullptr, 0.0f, 0.0f};
-    // (x, y) pairs times (1, pitch): each item's offset from the end point.
-    const __m128i weights = _mm_set1_epi32(int(1u | uint32_t(pitch) << 16));
-    Listed singles, pairs;
-    // The next free item of each list, kept in registers: a line picks one
-    // without a branch, and the other stays where it is.
-    int32_t *single = singles.at, *pair = pairs.at;
-    // Where a thick line's groups fit: x in 0..width-2, y in 0..height-2.
-    const uint32_t xLimit = uint32_t(width - 1), yLimit = uint32_t(height - 1);
-    auto fits = [&](int32_t x, int32_t y) { return (uint32_t(x) < xLimit) & (uint32_t(y) < yLimit); };
-    bool startFits = count > 0 && fits(points[0], points[1]);
-    // Lines walked so far, and where the walk takes over all the rest.
-    int32_t walked = 0, rest = count;
-    for (int32_t i = 0; i + 1 < count; ++i) {
-        const int32_t* q = points + 2 * i;
-        const int32_t x1 = q[0], y1 = q[1], x2 = q[2], y2 = q[3];
-        const bool endFits = fits(x2, y2);
-        const uint32_t ix = uint32_t(x2) - uint32_t(x1) + SHORT_SEGMENT_REACH;
-        const uint32_t iy = uint32_t(y2) - uint32_t(y1) + SHORT_SEGMENT_REACH;
-        if (startFits & endFits & (ix < SHORT_SEGMENT_SPAN) & (iy < SHORT_SEGMENT_SPAN)) {
-            const uint32_t entry = ix * SHORT_SEGMENT_SPAN + iy;
-            const uint32_t pairItems = table.pairs[entry], singleItems = table.singles[entry];
-            const __m128i* from = reinterpret_cast<const __m128i*>(table.offsets[entry]);
-            const __m128i at = _mm_set1_epi32(y1 * int32_t(pitch) + x1);
-            __m128i* to = reinterpret_cast<__m128i*>(pairItems ? pair : single);
-            for (int k = 0; k < SHORT_SEGMENT_ITEMS / 4; ++k)
-                _mm_storeu_si128(to + k, _mm_add_epi32(_mm_madd_epi16(_mm_load_si128(from + k), weights), at));
-            pair += pairItems;
-            single += singleItems;
-            // One test for both lists: neither is then fuller than the limit.
-            if ((pair - pairs.at) + (single - singles.at) > LISTED_ITEMS) {
-                AddPairs(frame.pixels, pairs.at, int32_t(pair - pairs.at), colour);
-                AddSingles(frame.pixels, singles.at, int32_t(single - singles.at), colour);
-                pair = pairs.at;
-                single = singles.at;
-            }
-        } else {
-            WalkThickSegment(pen, x1, y1, x2, y2, width, height);
-            // Three lines in four long or clipped (a big frame): looking
-            // each one up first only costs, so the plain walk takes the rest.
-            if (++walked > 16 && 4 * walked > 3 * i) {
-                rest = i + 1;
-                break;
-            }
-        }
-        startFits = endFits;
-    }
-    AddSingles(frame.pixels, singles.at, int32_t(single - singles.at), colour);
-    AddPairs(frame.pixels, pairs.at, int32_t(pair - pairs.at), colour);
-    if (rest < count) WalkPolyline<Sse2Pixels, LINE_THICK>(frame, points + 2 * rest, count - rest, colour);
+    ListThickPolyline<Sse2Listing>(frame, points, count, colour);
 }
 
 constexpr LinePath MakeSse2Lines() {
@@ -137,4 +61,15 @@ constexpr LinePath MakeSse2Lines() {
 const LinePath& Sse2Lines() {
     static constexpr LinePath lines = MakeSse2Lines();
     return lines;
+}
+
+// Out of line, so the list's loop keeps its pointers in registers.
+__attribute__((noinline)) void WalkThickSegmentSse2(FrameView frame, const int32_t* q, uint32_t colour) {
+    line_walk::Pen pen{frame.pixels, frame.pitch, colour, nullptr, 0.0f, 0.0f};
+    line_walk::WalkSegment<Sse2Pixels, line_walk::LINE_THICK>(pen, true, q[0], q[1], q[2], q[3], frame.width,
+                                                             frame.height);
+}
+
+void WalkThickPolylineSse2(FrameView frame, const int32_t* points, int32_t count, uint32_t colour) {
+    line_walk::WalkPolyline<Sse2Pixels, line_walk::LINE_THICK>(frame, points, count, colour);
 }

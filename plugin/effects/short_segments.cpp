@@ -48,6 +48,10 @@ void ListSingles(ShortSegments& table, int32_t entry, const Hits& hits) {
             for (uint32_t k = 0; k < hits(x, y) && n < SHORT_SEGMENT_ITEMS; ++k) SetItem(table, entry, n++, x, y);
         }
     }
+    // Moved to the last slots, where a list growing down wants them.
+    int16_t* items = table.offsets[entry];
+    std::memmove(items + 2 * (SHORT_SEGMENT_ITEMS - n), items, sizeof(int16_t) * 2 * size_t(n));
+    std::memset(items, 0, sizeof(int16_t) * 2 * size_t(SHORT_SEGMENT_ITEMS - n));
     table.pairs[entry] = 0;
     table.singles[entry] = uint8_t(n);
 }

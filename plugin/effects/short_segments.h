@@ -19,10 +19,11 @@ struct ShortSegments {
     // Per (dx, dy), at (dx + REACH) * SPAN + dy + REACH: how many pairs or
     // how many single pixels (the other count is zero), and each item's
     // (x, y) from the first end point as two 16-bit words, x first (of a
-    // pair, its left pixel); unused items are zero.
+    // pair, its left pixel); unused items are zero. Pairs fill the first
+    // slots and single pixels the last, as a list of them grows down.
     uint8_t pairs[SHORT_SEGMENT_ENTRIES];
     uint8_t singles[SHORT_SEGMENT_ENTRIES];
-    alignas(16) int16_t offsets[SHORT_SEGMENT_ENTRIES][2 * SHORT_SEGMENT_ITEMS];
+    alignas(32) int16_t offsets[SHORT_SEGMENT_ENTRIES][2 * SHORT_SEGMENT_ITEMS];
 };
 
 // Made on first use, by drawing each line with the plain DrawThickLine.

@@ -124,9 +124,16 @@ TEST(ColumnLines, EveryPathDrawsWhatDrawLineDrawsColumnByColumn) {
             const int32_t count = int32_t(r() % uint32_t(s.w + 20)) + (round == 0 ? 2 * COLUMN_BATCH : 0);
             const int32_t firstX = int32_t(r() % 21) - 10;
             std::vector<int32_t> from(count), to(count);
+            // Every other round as a scope draws them: from one base row to
+            // points nearby, so neighbouring columns share rows, all of a
+            // group or all but a few, on one side of the base or both.
+            const bool scope = round % 2 == 1;
+            const int32_t base = int32_t(r() % uint32_t(s.h + 2)) - 1;
+            int32_t wave = int32_t(r() % uint32_t(s.h + 1)) - base;
             for (int32_t i = 0; i < count; ++i) {
-                from[i] = PathCoordinate(r, s.h);
-                to[i] = r() % 8 ? int32_t(r() % uint32_t(s.h + 6)) - 3 : PathCoordinate(r, s.h);
+                wave += int32_t(r() % 5) - 2;
+                from[i] = scope ? base : PathCoordinate(r, s.h);
+                to[i] = scope ? base + wave : r() % 8 ? int32_t(r() % uint32_t(s.h + 6)) - 3 : PathCoordinate(r, s.h);
             }
             const uint32_t colour = RandomColour(r), seed = r();
             GuardedFrame want(s.w, s.h, s.pitch);
