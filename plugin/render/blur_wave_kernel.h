@@ -145,7 +145,9 @@ struct BlurWave {
         Hold(w, left, starts, s);
     }
     static WAVE_INLINE void Hold(Wave& w, const Channels& left, V starts, int32_t s) {
-        const V m = Ops::CmpEq(starts, Ops::Set1(static_cast<int16_t>(s + 1)));
+        HoldWhere(w, left, Ops::CmpEq(starts, Ops::Set1(static_cast<int16_t>(s + 1))));
+    }
+    static WAVE_INLINE void HoldWhere(Wave& w, const Channels& left, V m) {
         w.made.b = Ops::Blend(w.made.b, left.b, m);
         w.made.g = Ops::Blend(w.made.g, left.g, m);
         w.made.r = Ops::Blend(w.made.r, left.r, m);
@@ -215,41 +217,69 @@ struct BlurWave {
     // row below the last lane, still old a whole row ahead of the first
     // lane, and the first lane reads as its upper row what the last wrote
     // a row before.
-    template <bool ToBlack>
-    static WAVE_INLINE void PassGroup(Wave& w, const Block& b, uint32_t* rows, intptr_t skew,
-                                      intptr_t down, int32_t period, int32_t t,
-                                      const Channels& left, V starts) {
+    // What one group of a pass does differently from a middle group,
+    // worked out once: the lanes that reach their next row's first pixel
+    // at each step + 1, the words each pair of lanes stores (as
+    // StoreGroupInside takes them) and how far on each lane's words lie.
+    struct PassGroupPlan {
+        V hold[4];
+        V inside[L / 2];
         intptr_t shift[L];
-        for (int k = 0; k < L; ++k) shift[k] = t - WaveStartStep(L, k) >= b.width ? down : 0;
-        uint32_t* const at = rows + t;
-        V in[8];
-        Ops::LoadGroupShifted(at + 1, skew, shift, in);
-        const Edges e = Ops::LoadEdgesShifted(*b.blk, rows, t, shift);
-        V out[8];
-        Step<ToBlack, false, 0>(w, in[0], in[4], b, e, t, out[0], out[4]);
-        Hold(w, left, starts, t);
-        Step<ToBlack, false, 1>(w, in[1], in[5], b, e, t, out[1], out[5]);
-        Hold(w, left, starts, t + 1);
-        Step<ToBlack, false, 2>(w, in[2], in[6], b, e, t, out[2], out[6]);
-        Hold(w, left, starts, t + 2);
-        Step<ToBlack, false, 3>(w, in[3], in[7], b, e, t, out[3], out[7]);
-        Hold(w, left, starts, t + 3);
-        Ops::StoreGroupGap(at, skew, shift, t, b.width, period, out);
+    };
+    // The groups of a pass at most: from step width - 3 or up to three
+    // more, until the last lane's next row starts.
+    enum { PASS_GROUPS = (WaveStartStep(L, L - 1) + 3 + WAVE_GAP + 3 + 3) / 4 };
+    struct PassPlan {
+        int32_t groups;
+        PassGroupPlan group[PASS_GROUPS];
+    };
+
+    // The pass from the first lane's row end until every lane's words lie
+    // inside its next row, from step t; down and period as PassBlocks
+    // has them, starts the next rows' first steps.
+    static void MakePassPlan(PassPlan& plan, int32_t width, int32_t t, intptr_t down,
+                             int32_t period, V starts) {
+        int32_t g = 0;
+        for (; t < WaveStartStep(L, L - 1) + period; t += 4, ++g) {
+            PassGroupPlan& group = plan.group[g];
+            for (int k = 0; k < L; ++k)
+                group.shift[k] = t - WaveStartStep(L, k) >= width ? down : 0;
+            for (int j = 0; j < 4; ++j)
+                group.hold[j] = Ops::CmpEq(starts, Ops::Set1(static_cast<int16_t>(t + j + 1)));
+            Ops::GapInside(t, width, period, group.inside);
+        }
+        plan.groups = g;
     }
 
-    // The groups from the first lane's row end until the last lane has gone
-    // on; left and starts are the next block's.
+    template <bool ToBlack>
+    static WAVE_INLINE void PassGroup(Wave& w, const Block& b, uint32_t* rows, intptr_t skew,
+                                      int32_t t, const PassGroupPlan& plan,
+                                      const Channels& left) {
+        uint32_t* const at = rows + t;
+        V in[8];
+        Ops::LoadGroupShifted(at + 1, skew, plan.shift, in);
+        const Edges e = Ops::LoadEdgesShifted(*b.blk, rows, t, plan.shift);
+        V out[8];
+        Step<ToBlack, false, 0>(w, in[0], in[4], b, e, t, out[0], out[4]);
+        HoldWhere(w, left, plan.hold[0]);
+        Step<ToBlack, false, 1>(w, in[1], in[5], b, e, t, out[1], out[5]);
+        HoldWhere(w, left, plan.hold[1]);
+        Step<ToBlack, false, 2>(w, in[2], in[6], b, e, t, out[2], out[6]);
+        HoldWhere(w, left, plan.hold[2]);
+        Step<ToBlack, false, 3>(w, in[3], in[7], b, e, t, out[3], out[7]);
+        HoldWhere(w, left, plan.hold[3]);
+        Ops::StoreGroupInside(at, skew, plan.shift, plan.inside, out);
+    }
+
     template <bool ToBlack>
     static __attribute__((noinline)) int32_t Passes(Wave& state, const Block& block,
-                                                    uint32_t* rows, intptr_t skew, intptr_t down,
-                                                    int32_t period, int32_t t,
-                                                    const Channels& lefts, const V& startSteps) {
+                                                    uint32_t* rows, intptr_t skew, int32_t t,
+                                                    const PassPlan& plan, const Channels& lefts) {
         Wave w = state;
         const Block b = block;
         const Channels left = lefts;
-        const V starts = startSteps;
-        const int32_t end = WaveStartStep(L, L - 1) + b.width + 4;
-        for (; t < end; t += 4) PassGroup<ToBlack>(w, b, rows, skew, down, period, t, left, starts);
+        for (int32_t g = 0; g < plan.groups; ++g, t += 4)
+            PassGroup<ToBlack>(w, b, rows, skew, t, plan.group[g], left);
         state = w;
         return t;
     }
@@ -265,20 +295,22 @@ struct BlurWave {
     }
 
     // Every block but the last, from step t of the first; t becomes the
-    // last block's step and the result is its first row.
+    // last block's step and the result is its first row. A period of whole
+    // groups starts every pass at the same step, with the same plan.
     template <bool ToBlack>
     static uint32_t* PassBlocks(Wave& w, const Block& b, const WaveBlock& blk, int32_t& t,
                                 const Channels& left, V starts) {
-        const int32_t period = blk.width + WAVE_GAP;
+        const int32_t period = (blk.width + WAVE_GAP + 3) & ~3;
         const intptr_t next = L * blk.pitch;
         const V nextStarts = Ops::Add(starts, Ops::Set1(static_cast<int16_t>(period)));
+        PassPlan plan;
         uint32_t* rows = blk.rows;
         const intptr_t skew = blk.pitch - 1;
         for (int32_t r = 1; r < blk.blocks; ++r, rows += next) {
             t = Groups<ToBlack, false, WAVE_MIDDLE>(w, b, rows, skew, t, blk.width - 3, left,
                                                     starts);
-            t = Passes<ToBlack>(w, b, rows, skew, next - period, period, t,
-                                PaddingLefts(rows + next, blk.pitch), nextStarts);
+            if (r == 1) MakePassPlan(plan, blk.width, t, next - period, period, nextStarts);
+            t = Passes<ToBlack>(w, b, rows, skew, t, plan, PaddingLefts(rows + next, blk.pitch));
             t -= period;
         }
         return rows;
