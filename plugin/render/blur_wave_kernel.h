@@ -202,21 +202,20 @@ struct BlurWave {
     }
 
     // Several blocks of padded rows in one wave: lane k goes on from its
-    // row to the row L further down WAVE_GAP steps after its row's last
-    // pixel, so that no lane waits at a block's start or end. With rows
-    // and t moved on to the next block's and its first step, the groups of
-    // each block are those of a block of its own. Only while the lanes
-    // pass from one block to the next do their words lie apart: lane k
-    // has gone on once its column t - WaveStartStep(k) is past its row's
-    // end at a group's start; the gap leaves one such group start before
-    // its next row's first pixel, and the group's one step before that
-    // pixel takes the old row's last loaded word as its own and makes
-    // nothing kept. Each lane's word then lies `down` words on; the edge
-    // lanes' rows move with their own lanes. The rows of a block cross
-    // into the next's only far apart: the next block's first row is the
-    // row below the last lane, still old a whole row ahead of the first
-    // lane, and the first lane reads as its upper row what the last wrote
-    // a row before.
+    // row to the row L further down a few steps after its row's last
+    // pixel, so that no lane waits at a block's start or end. Every row
+    // takes a period of whole groups, at least WAVE_GAP steps more than
+    // the row. With rows and t moved on by a block and a period, the
+    // groups of each block are those of a block of its own; only while
+    // the lanes pass from one block to the next (a pass) do their words
+    // lie apart. Lane k goes on at the first group whose start has its
+    // column t - WaveStartStep(k) past its row's end: its next row's
+    // first pixel is then one to four steps on, so the one step of that
+    // group whose old pixel came from the row it left makes nothing
+    // kept. From there its words, and those of an edge lane's row, lie
+    // `down` words on. The rows of two blocks meet far apart: the last
+    // lane reads as old the row the first lane works a row later, and the
+    // first lane reads as its upper row what the last made a row before.
     // What one group of a pass does differently from a middle group,
     // worked out once: the lanes that reach their next row's first pixel
     // at each step + 1, the words each pair of lanes stores (as
@@ -227,7 +226,8 @@ struct BlurWave {
         intptr_t shift[L];
     };
     // The groups of a pass at most: from step width - 3 or up to three
-    // more, until the last lane's next row starts.
+    // more until the last lane's words lie inside its next row, at the
+    // last lane's start step plus a period of up to width + WAVE_GAP + 3.
     enum { PASS_GROUPS = (WaveStartStep(L, L - 1) + 3 + WAVE_GAP + 3 + 3) / 4 };
     struct PassPlan {
         int32_t groups;
@@ -240,7 +240,7 @@ struct BlurWave {
     static void MakePassPlan(PassPlan& plan, int32_t width, int32_t t, intptr_t down,
                              int32_t period, V starts) {
         int32_t g = 0;
-        for (; t < WaveStartStep(L, L - 1) + period; t += 4, ++g) {
+        for (; t < WaveStartStep(L, L - 1) + period && g < PASS_GROUPS; t += 4, ++g) {
             PassGroupPlan& group = plan.group[g];
             for (int k = 0; k < L; ++k)
                 group.shift[k] = t - WaveStartStep(L, k) >= width ? down : 0;

@@ -104,10 +104,11 @@ TEST(BlurWave, RowsWhereBlocksMeetCrossExactly) {
                 if (row < sh.height)
                     for (int32_t x = 0; x < sh.width; ++x)
                         frame.at(x, row) = (x + row) % 3 ? 0x00FFFFFFu : 0x7F102030u;
-        // Padding bright and dark by turns: each next row's left neighbour.
+        // Padding bright and dark by turns, and by turns again from one
+        // block to the next: each next row's left neighbour.
         for (int32_t y = 0; y < sh.height; ++y)
             for (int32_t x = sh.width; x < sh.pitch; ++x)
-                frame.at(x, y) = y % 2 ? 0x00FFFFFFu : 0x01000000u;
+                frame.at(x, y) = (y + y / 16) % 2 ? 0x00FFFFFFu : 0x01000000u;
         for (int32_t step : {0, 2})
             ExpectLanesMatchOn(FadedState(sh.width, sh.height, 0, step), sh, frame);
     }
