@@ -28,16 +28,16 @@ enum {
     WAVE_LAG_AVX2 = 7,
     // Steps a block takes at most: its row, the skew and a group's rounding.
     WAVE_MAX_STEPS = WAVE_MAX_WIDTH + WAVE_LANES_AVX2 + WAVE_LAG_AVX2 + 4,
-    // Steps between a lane's row and its next when one wave runs through
-    // several blocks: the fewest that leave every lane a group's start to
-    // go on at.
+    // Steps at least between a lane's row and its next when one wave runs
+    // through several blocks: the fewest that leave every lane a group's
+    // start to go on at.
     WAVE_GAP = 4,
 };
 
 // The step at which a block's lane works its row's first pixel; it works
 // column x at step x + WaveStartStep. Static: the AVX2 objects share no
 // symbols with the rest.
-static inline int32_t WaveStartStep(int32_t lanes, int32_t lane) {
+static constexpr int32_t WaveStartStep(int32_t lanes, int32_t lane) {
     return lane + (lanes == WAVE_LANES_AVX2 && lane >= 8 ? WAVE_LAG_AVX2 : 0);
 }
 

@@ -236,19 +236,22 @@ struct Avx2 {
     // While the lanes pass from one block's rows to the next's: a lane's
     // words in the gap from its row's end (column width, t + offset
     // counted in the block it leaves) to its next row's first pixel
-    // (column period) stay as they were.
-    static void StoreGroupGap(uint32_t* at, intptr_t skew, const intptr_t* shift, int32_t t,
-                              int32_t width, int32_t period, V* out) {
-        TransposeGroup<Avx2>(out);
+    // (column period) stay as they were; inside[k] is set on the others.
+    static void GapInside(int32_t t, int32_t width, int32_t period, V* inside) {
         const V end = _mm256_set1_epi32(width - t), next = _mm256_set1_epi32(period - 1 - t);
-#pragma GCC unroll 8
         for (int k = 0; k < 8; ++k) {
             const V offset = LaneOffsets(k);
-            const V inside = _mm256_or_si256(_mm256_cmpgt_epi32(end, offset),
-                                             _mm256_cmpgt_epi32(offset, next));
-            StoreInside(at + k * skew + shift[k], at + (k + 8) * skew - Lag + shift[k + 8],
-                        out[k], inside);
+            inside[k] = _mm256_or_si256(_mm256_cmpgt_epi32(end, offset),
+                                        _mm256_cmpgt_epi32(offset, next));
         }
+    }
+    static void StoreGroupInside(uint32_t* at, intptr_t skew, const intptr_t* shift,
+                                 const V* inside, V* out) {
+        TransposeGroup<Avx2>(out);
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k)
+            StoreInside(at + k * skew + shift[k], at + (k + 8) * skew - Lag + shift[k + 8],
+                        out[k], inside[k]);
     }
 };
 

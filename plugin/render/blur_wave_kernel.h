@@ -147,7 +147,9 @@ struct BlurWave {
         Hold(w, left, starts, s);
     }
     static WAVE_INLINE void Hold(Wave& w, const Channels& left, V starts, int32_t s) {
-        const V m = Ops::CmpEq(starts, Ops::Set1(static_cast<int16_t>(s + 1)));
+        HoldWhere(w, left, Ops::CmpEq(starts, Ops::Set1(static_cast<int16_t>(s + 1))));
+    }
+    static WAVE_INLINE void HoldWhere(Wave& w, const Channels& left, V m) {
         w.made.b = Ops::Blend(w.made.b, left.b, m);
         w.made.g = Ops::Blend(w.made.g, left.g, m);
         w.made.r = Ops::Blend(w.made.r, left.r, m);
@@ -202,64 +204,90 @@ struct BlurWave {
     }
 
     // Several blocks of padded rows in one wave: lane k goes on from its
-    // row to the row L further down WAVE_GAP steps after its row's last
-    // pixel, so that no lane waits at a block's start or end. With rows
-    // and t moved on to the next block's and its first step, the groups of
-    // each block are those of a block of its own. Only while the lanes
-    // pass from one block to the next do their words lie apart: lane k
-    // has gone on once its column t - WaveStartStep(k) is past its row's
-    // end at a group's start; the gap leaves one such group start before
-    // its next row's first pixel, and the group's one step before that
-    // pixel takes the old row's last loaded word as its own and makes
-    // nothing kept. Each lane's word then lies `down` words on; the edge
-    // lanes' rows move with their own lanes. The rows of a block cross
-    // into the next's only far apart: the next block's first row is the
-    // row below the last lane, still old a whole row ahead of the first
-    // lane, and the first lane reads as its upper row what the last wrote
-    // a row before.
-    // How far each lane's words lie on at step t of a passing group.
-    static WAVE_INLINE void LaneShifts(intptr_t* shift, int32_t width, intptr_t down, int32_t t) {
-        for (int k = 0; k < L; ++k) shift[k] = t - WaveStartStep(L, k) >= width ? down : 0;
+    // row to the row L further down a few steps after its row's last
+    // pixel, so that no lane waits at a block's start or end. Every row
+    // takes a period of whole groups, at least WAVE_GAP steps more than
+    // the row. With rows and t moved on by a block and a period, the
+    // groups of each block are those of a block of its own; only while
+    // the lanes pass from one block to the next (a pass) do their words
+    // lie apart. Lane k goes on at the first group whose start has its
+    // column t - WaveStartStep(k) past its row's end: its next row's
+    // first pixel is then one to four steps on, so the one step of that
+    // group whose old pixel came from the row it left makes nothing
+    // kept. From there its words, and those of an edge lane's row, lie
+    // `down` words on. The rows of two blocks meet far apart: the last
+    // lane reads as old the row the first lane works a row later, and the
+    // first lane reads as its upper row what the last made a row before.
+    // What one group of a pass does differently from a middle group,
+    // worked out once: the lanes that reach their next row's first pixel
+    // at each step + 1, the words each pair of lanes stores (as
+    // StoreGroupInside takes them) and how far on each lane's words lie.
+    struct PassGroupPlan {
+        V hold[4];
+        V inside[L / 2];
+        intptr_t shift[L];
+    };
+    // The groups of a pass at most: from step width - 3 or up to three
+    // more until the last lane's words lie inside its next row, at the
+    // last lane's start step plus a period of up to width + WAVE_GAP + 3.
+    enum { PASS_GROUPS = (WaveStartStep(L, L - 1) + 3 + WAVE_GAP + 3 + 3) / 4 };
+    struct PassPlan {
+        int32_t groups;
+        PassGroupPlan group[PASS_GROUPS];
+    };
+
+    // The pass from the first lane's row end until every lane's words lie
+    // inside its next row, from step t; down and period as PassBlocks
+    // has them, starts the next rows' first steps.
+    static void MakePassPlan(PassPlan& plan, int32_t width, int32_t t, intptr_t down,
+                             int32_t period, V starts) {
+        int32_t g = 0;
+        for (; t < WaveStartStep(L, L - 1) + period && g < PASS_GROUPS; t += 4, ++g) {
+            PassGroupPlan& group = plan.group[g];
+            for (int k = 0; k < L; ++k)
+                group.shift[k] = t - WaveStartStep(L, k) >= width ? down : 0;
+            for (int j = 0; j < 4; ++j)
+                group.hold[j] = Ops::CmpEq(starts, Ops::Set1(static_cast<int16_t>(t + j + 1)));
+            Ops::GapInside(t, width, period, group.inside);
+        }
+        plan.groups = g;
     }
 
     template <bool ToBlack>
     static WAVE_INLINE void PassGroup(Wave& w, const Block& b, uint32_t* rows, intptr_t skew,
-                                      intptr_t down, int32_t period, int32_t t,
-                                      const Channels& left, V starts) {
-        intptr_t shift[L], nextShift[L];
-        LaneShifts(shift, b.width, down, t);
-        LaneShifts(nextShift, b.width, down, t + 4);
+                                      int32_t t, const PassGroupPlan& plan,
+                                      const intptr_t* nextShift, const Channels& left) {
         uint32_t* const at = rows + t;
         V in[8];
-        Ops::LoadGroupShifted(at + 1, skew, shift, in);
+        Ops::LoadGroupShifted(at + 1, skew, plan.shift, in);
         const Edges e = Ops::LoadEdgesShifted(*b.edges, *b.blk, rows, t, nextShift);
         V out[8];
         Step<ToBlack, false, 0>(w, in[0], in[4], b, e, t, out[0], out[4]);
-        Hold(w, left, starts, t);
+        HoldWhere(w, left, plan.hold[0]);
         Step<ToBlack, false, 1>(w, in[1], in[5], b, e, t, out[1], out[5]);
-        Hold(w, left, starts, t + 1);
+        HoldWhere(w, left, plan.hold[1]);
         Step<ToBlack, false, 2>(w, in[2], in[6], b, e, t, out[2], out[6]);
-        Hold(w, left, starts, t + 2);
+        HoldWhere(w, left, plan.hold[2]);
         Step<ToBlack, false, 3>(w, in[3], in[7], b, e, t, out[3], out[7]);
-        Hold(w, left, starts, t + 3);
-        Ops::StoreGroupGap(at, skew, shift, t, b.width, period, out);
+        HoldWhere(w, left, plan.hold[3]);
+        Ops::StoreGroupInside(at, skew, plan.shift, plan.inside, out);
     }
 
-    // The groups from the first lane's row end until the last lane has gone
-    // on; left and starts are the next block's.
     template <bool ToBlack>
     static __attribute__((noinline)) int32_t Passes(Wave& state, const Block& block,
-                                                    uint32_t* rows, intptr_t skew, intptr_t down,
-                                                    int32_t period, int32_t t,
-                                                    const Channels& lefts, const V& startSteps) {
+                                                    uint32_t* rows, intptr_t skew, int32_t t,
+                                                    const PassPlan& plan, const Channels& lefts) {
         Wave w = state;
         const Block b = block;
         const Channels left = lefts;
-        const V starts = startSteps;
-        const int32_t end = WaveStartStep(L, L - 1) + b.width + 4;
-        // The middle groups made this group's edges for unshifted rows: a
-        // lane shifted by now spends the whole group in its gap.
-        for (; t < end; t += 4) PassGroup<ToBlack>(w, b, rows, skew, down, period, t, left, starts);
+        // The middle groups made the first group's edges for unshifted
+        // rows: a lane shifted by then spends that whole group in its gap.
+        // Each group makes the next one's edges with that one's shifts; after
+        // the last every lane has gone on, as in the last.
+        for (int32_t g = 0; g < plan.groups; ++g, t += 4) {
+            const int32_t next = g + 1 < plan.groups ? g + 1 : g;
+            PassGroup<ToBlack>(w, b, rows, skew, t, plan.group[g], plan.group[next].shift, left);
+        }
         state = w;
         return t;
     }
@@ -275,20 +303,22 @@ struct BlurWave {
     }
 
     // Every block but the last, from step t of the first; t becomes the
-    // last block's step and the result is its first row.
+    // last block's step and the result is its first row. A period of whole
+    // groups starts every pass at the same step, with the same plan.
     template <bool ToBlack>
     static uint32_t* PassBlocks(Wave& w, const Block& b, const WaveBlock& blk, int32_t& t,
                                 const Channels& left, V starts) {
-        const int32_t period = blk.width + WAVE_GAP;
+        const int32_t period = (blk.width + WAVE_GAP + 3) & ~3;
         const intptr_t next = L * blk.pitch;
         const V nextStarts = Ops::Add(starts, Ops::Set1(static_cast<int16_t>(period)));
+        PassPlan plan;
         uint32_t* rows = blk.rows;
         const intptr_t skew = blk.pitch - 1;
         for (int32_t r = 1; r < blk.blocks; ++r) {
             t = Groups<ToBlack, false, WAVE_MIDDLE>(w, b, rows, skew, t, blk.width - 3, left,
                                                     starts);
-            t = Passes<ToBlack>(w, b, rows, skew, next - period, period, t,
-                                PaddingLefts(rows + next, blk.pitch), nextStarts);
+            if (r == 1) MakePassPlan(plan, blk.width, t, next - period, period, nextStarts);
+            t = Passes<ToBlack>(w, b, rows, skew, t, plan, PaddingLefts(rows + next, blk.pitch));
             t -= period;
             rows += next;
             // The last passing group made these edges, but in the set its

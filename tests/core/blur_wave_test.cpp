@@ -67,6 +67,53 @@ TEST(BlurWave, MatchesPlainCodeAtUsersSizes) {
     }
 }
 
+// Padded rows in AVX2 run as one wave through every block: one, two and
+// many blocks, with every count of rows left below the last (which the
+// row lanes take), the shortest rows and longer ones at each width modulo
+// four (where the lanes go on to their next rows at different steps of a
+// group), noise in the padding (each next row's left neighbour), and the
+// fade toward black, toward a colour and none.
+TEST(BlurWave, OneWaveThroughBlocksOfPaddedRows) {
+    PathRestorer restore;
+    uint32_t seed = 127;
+    std::vector<int32_t> heights = {18, 34, 66, 82, 116};
+    for (int32_t left = 1; left < 16; ++left) heights.push_back(34 + left);
+    for (int32_t height : heights) {
+        for (int32_t width : {32, 33, 34, 35, 36, 37, 38, 39, 40, 61, 62, 63, 64, 275}) {
+            const Shape sh{width, height, width + 1 + static_cast<int32_t>(Next(seed) % 4)};
+            for (int32_t background : {0, static_cast<int32_t>(Next(seed) & 0xFFFFFF)})
+                for (int32_t step : {0, 1 + static_cast<int32_t>(Next(seed) % 12)})
+                    ExpectLanesMatch(FadedState(width, height, background, step), sh, Next(seed));
+        }
+    }
+}
+
+// Where one block's rows meet the next's: the first lane reads as its
+// upper row the row the last lane made a row earlier, and the last lane
+// reads as old the row the first lane works a row later. Bright rows
+// there and where the halves meet, on black, with no fade, so a row read
+// at the wrong time or from the wrong block would show.
+TEST(BlurWave, RowsWhereBlocksMeetCrossExactly) {
+    PathRestorer restore;
+    const Shape shapes[] = {{32, 34, 33}, {35, 50, 36}, {40, 66, 42}, {97, 51, 100},
+                            {275, 116, 276}};
+    for (const Shape& sh : shapes) {
+        GuardedFrame frame(sh.width, sh.height, sh.pitch);
+        for (int32_t y = 16; y < sh.height; y += 8)
+            for (int32_t row : {y, y + 1})
+                if (row < sh.height)
+                    for (int32_t x = 0; x < sh.width; ++x)
+                        frame.at(x, row) = (x + row) % 3 ? 0x00FFFFFFu : 0x7F102030u;
+        // Padding bright and dark by turns, and by turns again from one
+        // block to the next: each next row's left neighbour.
+        for (int32_t y = 0; y < sh.height; ++y)
+            for (int32_t x = sh.width; x < sh.pitch; ++x)
+                frame.at(x, y) = (y + y / 16) % 2 ? 0x00FFFFFFu : 0x01000000u;
+        for (int32_t step : {0, 2})
+            ExpectLanesMatchOn(FadedState(sh.width, sh.height, 0, step), sh, frame);
+    }
+}
+
 // Packed rows whose guessed left neighbours cannot be right: each row must
 // be worked again from its first pixel, and the rows below that took a
 // changed pixel as their upper neighbour after it, back to the plain
@@ -157,15 +204,17 @@ TEST(BlurWave, RowsWhereTheHalvesMeetCrossExactly) {
     }
 }
 
-// Frames exactly pitch x height words on the heap, padded and packed,
-// whose last row is the row below the wave's last block: the sanitizer
+// Frames exactly pitch x height words on the heap, padded and packed, of
+// one block and of several, most of them with their last row right below
+// the wave's last block: the sanitizer
 // build faults on any read past the frame by the lanes that take that row
 // from the frame, and by the lanes running on past their rows' ends.
 TEST(BlurWave, ReadsNothingPastTheFrame) {
     PathRestorer restore;
     const Shape shapes[] = {{32, 18, 32}, {32, 18, 36}, {35, 18, 36}, {37, 34, 37},
                             {40, 34, 44}, {48, 18, 49}, {97, 18, 100}, {550, 18, 552},
-                            {550, 34, 550}, {275, 18, 276}};
+                            {550, 34, 550}, {275, 18, 276}, {32, 34, 33}, {33, 50, 34},
+                            {38, 82, 39}, {275, 114, 276}, {275, 116, 276}};
     uint32_t seed = 113;
     for (const Shape& sh : shapes)
         ExpectExactSizeFrameMatches(FadedState(sh.width, sh.height, 0, 3), sh, seed);
