@@ -59,8 +59,9 @@ struct KeepsOld<KeepingOld<Ops>> {
 // LoadGroup, StoreGroup, StoreGroupEdge and Blend; KeepOld (a step's two
 // vectors from LoadGroup to its old pixels, in the slots WaveSlot names).
 // Ops whose Blocks is set also run several blocks of padded rows in one
-// wave: LoadGroupShifted, LoadEdgesShifted and StoreGroupGap, the groups
-// in which each lane's words lie its own number of words on.
+// wave: LoadGroupShifted, LoadEdgesShifted, GapInside and
+// StoreGroupInside, for the groups in which each lane's words lie its own
+// number of words on.
 template <class Ops>
 struct BlurWave {
     using V = typename Ops::V;
