@@ -46,12 +46,14 @@ TEST(BlurWave, MatchesPlainCodeAtEveryStep) {
 }
 
 // The docked sizes and wide rows, up to the widest the wave takes and past
-// it; the padding word before each row is what every first pixel reads.
+// it, in one block and in several; the padding word before each row is
+// what every first pixel reads.
 TEST(BlurWave, MatchesPlainCodeAtUsersSizes) {
     PathRestorer restore;
     const Shape shapes[] = {{275, 116, 276}, {550, 232, 552}, {1023, 40, 1024},
                             {1024, 37, 1028}, {2048, 19, 2049}, {2049, 18, 2052},
-                            {275, 116, 275}, {640, 50, 640}, {2048, 20, 2048}};
+                            {2048, 35, 2051}, {2047, 52, 2048}, {275, 116, 275},
+                            {640, 50, 640}, {2048, 20, 2048}};
     uint32_t seed = 107;
     for (const Shape& sh : shapes) {
         for (int32_t background : {0, 0x00204080}) {
