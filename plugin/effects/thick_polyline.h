@@ -16,6 +16,7 @@
 
 #include "effects/pixel_ops.h"
 #include "effects/short_segments.h"
+#include "effects/sse2_pixels.h"
 #include "render/frame_view.h"
 
 // The plain walk of the SSE2 path, for what the list does not take: the
@@ -68,18 +69,14 @@ struct Listed {
     }
 };
 
-// The colour's top byte is cleared, so an AND after the add clears the
-// pixels' own.
 inline void AddListed(uint32_t* pixels, Listed& listed, uint32_t colour) {
-    const __m128i c = _mm_set1_epi32(int(colour & 0xFFFFFF)), keep = _mm_set1_epi32(0xFFFFFF);
+    const Sse2Pixels::Pair colours = Sse2Pixels::PairOf(colour);
     for (const int32_t* at = listed.at; at != listed.pair; ++at) {
-        __m128i* p = reinterpret_cast<__m128i*>(pixels + *at);
-        _mm_storel_epi64(p, _mm_and_si128(_mm_adds_epu8(_mm_loadl_epi64(p), c), keep));
-    }
-    for (const int32_t* at = listed.single; at != listed.at + LISTED_ITEMS; ++at) {
         uint32_t* p = pixels + *at;
-        *p = uint32_t(_mm_cvtsi128_si32(_mm_and_si128(_mm_adds_epu8(_mm_cvtsi32_si128(int(*p)), c), keep)));
+        Sse2Pixels::WritePairSum(p, Sse2Pixels::ReadPair(p), colours);
     }
+    for (const int32_t* at = listed.single; at != listed.at + LISTED_ITEMS; ++at)
+        Sse2Pixels::Add(pixels + *at, colour);
     listed.clear();
 }
 
