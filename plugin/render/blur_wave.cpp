@@ -84,13 +84,6 @@ bool WaveFits(FrameView view, int32_t lanes) {
            RowsPerCachePlace(view.pitch, lanes) <= 4;
 }
 
-// Each lane's left neighbour at its row's first pixel, by channel.
-void SetLefts(WaveBlock& blk, int32_t lanes, const uint32_t* words) {
-    for (int32_t i = 0; i < lanes; ++i)
-        for (int c = 0; c < 3; ++c)
-            blk.left[c][i] = static_cast<int16_t>(PixelChannel(words[i], c));
-}
-
 }  // namespace
 
 WaveBlock FadedWaveBlock(const FadeRule& rule, FrameView view) {
@@ -127,7 +120,7 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
         blk.rows = view.pixels + p;
         blk.blocks = (view.height - 2) / lanes;
         for (int32_t i = 0; i < lanes; ++i) guessed[i] = blk.rows[i * p - 1];
-        SetLefts(blk, lanes, guessed);
+        std::memcpy(blk.left, guessed, lanes * sizeof(uint32_t));
         BlurWaveAvx2(blk);
         BlurRowsLanes(state, view, lanes, 1 + blk.blocks * lanes, view.height);
         return;
@@ -172,7 +165,7 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
             sure = GuessLeftsSse2(blk, lanes, guessed);
         blk.kept = packed && !sure ? kept : nullptr;
         for (int32_t i = 0; i < lanes; ++i) oldFirst[i] = blk.rows[(i + 1) * p];
-        SetLefts(blk, lanes, guessed);
+        std::memcpy(blk.left, guessed, lanes * sizeof(uint32_t));
         if (lanes == WAVE_LANES_AVX2) BlurWaveAvx2(blk);
         else BlurWaveSse2(blk);
         if (blk.kept) RepairPackedRows(blk, lanes, guessed, rule);

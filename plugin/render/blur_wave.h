@@ -62,8 +62,8 @@ struct WaveBlock {
     // green WAVE_PLANE words on, red 2 * WAVE_PLANE.
     const int16_t* up;
     const int16_t* down;
-    // Each row's left neighbour at its first pixel, per channel.
-    int16_t left[3][16];
+    // Each row's left neighbour at its first pixel.
+    uint32_t left[16];
     // Packed rows (pitch == width): each row's first pixel reads the row
     // above's last one, which the wave makes long after the row started.
     // Every lane but the first starts from a guess. Unless every guess is

@@ -47,16 +47,129 @@ struct KeepsOld<KeepingOld<Ops>> {
     enum { value = 1 };
 };
 
+// The 16-bit arithmetic: a step's lanes as one vector per channel, the
+// kernel's sum and its fold in 16 bits, byte 3 carried apart. Ops
+// supplies: V; Lanes; Set1, Add, Sub, SubSat (unsigned), Min, Max, Or,
+// Sll2, Srl3, Slli8, UnpackLo16, UnpackHi16, LoadLanes, CmpEq, Blend;
+// Split (a step's two vectors from LoadGroup to a 16-bit vector per
+// channel and byte 3 in the high byte); FromBelow and FromAbove (every
+// lane's neighbour's value, the edge lanes' from the group's Edges).
+template <class Ops>
+struct WaveWords {
+    using V = typename Ops::V;
+    using Edges = typename Ops::Edges;
+    enum { L = Ops::Lanes };
+
+    struct Channels {
+        V b, g, r;
+    };
+    // Each lane's left neighbour at its row's first pixel.
+    using Lefts = Channels;
+    // The step at which each lane works its row's first pixel, and the
+    // lanes that do at one step.
+    using Starts = V;
+    using Mask = V;
+    struct Fold {
+        V step, minusStep, top[3];
+    };
+    struct State {
+        Channels now;  // every lane's old pixel at this step
+        V byte3;       // its byte 3, in the high byte of each lane
+        Channels made; // every lane's result of the step before
+    };
+
+    template <bool ToBlack>
+    static Fold MakeFold(const WaveBlock& blk) {
+        Fold f;
+        f.step = Ops::Set1(ToBlack ? blk.step : static_cast<int16_t>(blk.step << 3));
+        f.minusStep = Ops::Set1(static_cast<int16_t>(-(blk.step << 3)));
+        for (int c = 0; c < 3; ++c) f.top[c] = Ops::Set1(blk.top[c]);
+        return f;
+    }
+    // From one word per lane.
+    static Lefts MakeLefts(const uint32_t* words) {
+        alignas(32) int16_t c[3][L];
+        for (int k = 0; k < L; ++k)
+            for (int ch = 0; ch < 3; ++ch)
+                c[ch][k] = static_cast<int16_t>(PixelChannel(words[k], ch));
+        return Channels{Ops::LoadLanes(c[0]), Ops::LoadLanes(c[1]), Ops::LoadLanes(c[2])};
+    }
+    // Each lane's start step plus `plus`.
+    static Starts MakeStarts(int32_t plus) {
+        alignas(32) int16_t start[L];
+        for (int i = 0; i < L; ++i) start[i] = static_cast<int16_t>(WaveStartStep(L, i) + plus);
+        return Ops::LoadLanes(start);
+    }
+    static WAVE_INLINE Mask StartingAt(const Starts& starts, int32_t s) {
+        return Ops::CmpEq(starts, Ops::Set1(static_cast<int16_t>(s)));
+    }
+    static WAVE_INLINE void HoldWhere(State& w, const Lefts& left, const Mask& m) {
+        w.made.b = Ops::Blend(w.made.b, left.b, m);
+        w.made.g = Ops::Blend(w.made.g, left.g, m);
+        w.made.r = Ops::Blend(w.made.r, left.r, m);
+    }
+
+    // A step's pixels as one 16-bit vector of lanes per channel; byte3 gets
+    // each lane's byte 3 in its high byte.
+    static WAVE_INLINE Channels Part(V lo, V hi, V& byte3) {
+        Channels c;
+        Ops::Split(lo, hi, c.b, c.g, c.r, byte3);
+        return c;
+    }
+    // The wave before step 0: lo and hi the old pixels at it.
+    static WAVE_INLINE void Begin(State& w, V lo, V hi, const Lefts& left) {
+        w.now = Part(lo, hi, w.byte3);
+        w.made = left;
+    }
+
+    // median(S - 8s, 8a + 7, S + 8s) >> 3, toward black (S >> 3) - s.
+    template <bool ToBlack>
+    static WAVE_INLINE V Fade(V sum, const Fold& f, int c) {
+        if (ToBlack) return Ops::SubSat(Ops::Srl3(sum), f.step);
+        const V e = Ops::Min(Ops::Max(Ops::Sub(f.top[c], sum), f.minusStep), f.step);
+        return Ops::Srl3(Ops::Add(sum, e));
+    }
+
+    // One channel of the group's step J: made moves on from its left
+    // neighbour (made itself) and its upper one (the lane above's made); now
+    // and next are the old values at this step and the next, next in the
+    // lane below the lower neighbour.
+    template <bool ToBlack, int J, int C>
+    static WAVE_INLINE V Channel(V now, V next, V made, const Fold& f, const Edges& e) {
+        const V old = Ops::Add(Ops::Add(Ops::Sll2(now), next),
+                               Ops::template FromBelow<J, C>(next, e));
+        return Fade<ToBlack>(
+            Ops::Add(Ops::Add(old, made), Ops::template FromAbove<J, C>(made, e)), f, C);
+    }
+
+    // The group's step J: the new pixels come out in the layout the old
+    // came in.
+    template <bool ToBlack, int J>
+    static WAVE_INLINE void Step(State& w, V nextLo, V nextHi, const Fold& f, const Edges& e,
+                                 V& outLo, V& outHi) {
+        V nextByte3;
+        const Channels next = Part(nextLo, nextHi, nextByte3);
+        w.made.b = Channel<ToBlack, J, 0>(w.now.b, next.b, w.made.b, f, e);
+        w.made.g = Channel<ToBlack, J, 1>(w.now.g, next.g, w.made.g, f, e);
+        w.made.r = Channel<ToBlack, J, 2>(w.now.r, next.r, w.made.r, f, e);
+        const V blueGreen = Ops::Or(w.made.b, Ops::Slli8(w.made.g));
+        const V redByte3 = Ops::Or(w.made.r, w.byte3);
+        outLo = Ops::UnpackLo16(blueGreen, redByte3);
+        outHi = Ops::UnpackHi16(blueGreen, redByte3);
+        w.now = next;
+        w.byte3 = nextByte3;
+    }
+};
+
 // Ops supplies: V; Lanes (rows a block); Lag (how many columns more the
-// lanes of the high half trail, 0 with one half); Set1, Add, Sub, SubSat
-// (unsigned), Min, Max, Or, Sll2, Srl3, Slli8, the 16-, 32- and 64-bit
-// UnpackLo and UnpackHi, LoadLanes, CmpEq; Split (a step's two vectors
-// from LoadGroup to a 16-bit vector per channel and byte 3 in the high
-// byte); Edges and LoadEdges (a group's values for the lanes at the halves'
-// edges, which may make the next group's in an EdgeStore, the first made
-// by StartEdges), FromBelow and FromAbove (every lane's neighbour's value,
-// the edge lanes' from those);
-// LoadGroup, StoreGroup, StoreGroupEdge and Blend; KeepOld (a step's two
+// lanes of the high half trail, 0 with one half); Arith (the per-step
+// state and arithmetic: Lefts, Starts, Mask, Fold, State, MakeFold,
+// MakeLefts, MakeStarts, StartingAt, HoldWhere, Begin and Step, as
+// WaveWords has them); the 32- and 64-bit UnpackLo and UnpackHi; Edges
+// and LoadEdges (a group's values for the lanes at the halves' edges,
+// which may make the next group's in an EdgeStore, the first made by
+// StartEdges);
+// LoadGroup, StoreGroup, StoreGroupEdge; KeepOld (a step's two
 // vectors from LoadGroup to its old pixels, in the slots WaveSlot names).
 // Ops whose Blocks is set also run several blocks of padded rows in one
 // wave: LoadGroupShifted, LoadEdgesShifted, GapInside and
@@ -68,55 +181,18 @@ struct BlurWave {
     using Edges = typename Ops::Edges;
     enum { L = Ops::Lanes, LAG = Ops::Lag };
 
-    struct Channels {
-        V b, g, r;
-    };
-
-    // A step's pixels as one 16-bit vector of lanes per channel; byte3 gets
-    // each lane's byte 3 in its high byte.
-    static WAVE_INLINE Channels Part(V lo, V hi, V& byte3) {
-        Channels c;
-        Ops::Split(lo, hi, c.b, c.g, c.r, byte3);
-        return c;
-    }
-
-    struct Fold {
-        V step, minusStep, top[3];
-    };
-
-    // median(S - 8s, 8a + 7, S + 8s) >> 3, toward black (S >> 3) - s.
-    template <bool ToBlack>
-    static WAVE_INLINE V Fade(V sum, const Fold& f, int c) {
-        if (ToBlack) return Ops::SubSat(Ops::Srl3(sum), f.step);
-        const V e = Ops::Min(Ops::Max(Ops::Sub(f.top[c], sum), f.minusStep), f.step);
-        return Ops::Srl3(Ops::Add(sum, e));
-    }
+    using A = typename Ops::Arith;
+    using Lefts = typename A::Lefts;
+    using Starts = typename A::Starts;
+    using Wave = typename A::State;
 
     struct Block {
         const WaveBlock* blk;
         typename Ops::EdgeStore* edges;
         uint32_t* kept;
         int32_t width;
-        Fold f;
+        typename A::Fold f;
     };
-
-    struct Wave {
-        Channels now;  // every lane's old pixel at this step
-        V byte3;       // its byte 3, in the high byte of each lane
-        Channels made; // every lane's result of the step before
-    };
-
-    // One channel of the group's step J: made moves on from its left
-    // neighbour (made itself) and its upper one (the lane above's made); now
-    // and next are the old values at this step and the next, next in the
-    // lane below the lower neighbour.
-    template <bool ToBlack, int J, int C>
-    static WAVE_INLINE V Channel(V now, V next, V made, const Block& b, const Edges& e) {
-        const V old = Ops::Add(Ops::Add(Ops::Sll2(now), next),
-                               Ops::template FromBelow<J, C>(next, e));
-        return Fade<ToBlack>(
-            Ops::Add(Ops::Add(old, made), Ops::template FromAbove<J, C>(made, e)), b.f, C);
-    }
 
     // The group's step J: the new pixels come out in the layout the old
     // came in. Packed rows may keep the old pixels of the step after for
@@ -127,38 +203,23 @@ struct BlurWave {
         if (Packed && KeepsOld<Ops>::value) {
             Ops::KeepOld(b.kept + (t + J + 1) * L, nextLo, nextHi);
         }
-        V nextByte3;
-        const Channels next = Part(nextLo, nextHi, nextByte3);
-        w.made.b = Channel<ToBlack, J, 0>(w.now.b, next.b, w.made.b, b, e);
-        w.made.g = Channel<ToBlack, J, 1>(w.now.g, next.g, w.made.g, b, e);
-        w.made.r = Channel<ToBlack, J, 2>(w.now.r, next.r, w.made.r, b, e);
-        const V blueGreen = Ops::Or(w.made.b, Ops::Slli8(w.made.g));
-        const V redByte3 = Ops::Or(w.made.r, w.byte3);
-        outLo = Ops::UnpackLo16(blueGreen, redByte3);
-        outHi = Ops::UnpackHi16(blueGreen, redByte3);
-        w.now = next;
-        w.byte3 = nextByte3;
+        A::template Step<ToBlack, J>(w, nextLo, nextHi, b.f, e, outLo, outHi);
     }
 
     // At the block's start: a lane that reaches its row's first pixel with
     // step s + 1 takes the row's left neighbour. No lane starts at the high
     // half's lag.
-    static WAVE_INLINE void HoldAtStart(Wave& w, const Channels& left, V starts, int32_t s) {
+    static WAVE_INLINE void HoldAtStart(Wave& w, const Lefts& left, const Starts& starts, int32_t s) {
         if (s + 1 >= L + LAG || (LAG > 0 && s + 1 >= L / 2 && s + 1 < L / 2 + LAG)) return;
         Hold(w, left, starts, s);
     }
-    static WAVE_INLINE void Hold(Wave& w, const Channels& left, V starts, int32_t s) {
-        HoldWhere(w, left, Ops::CmpEq(starts, Ops::Set1(static_cast<int16_t>(s + 1))));
-    }
-    static WAVE_INLINE void HoldWhere(Wave& w, const Channels& left, V m) {
-        w.made.b = Ops::Blend(w.made.b, left.b, m);
-        w.made.g = Ops::Blend(w.made.g, left.g, m);
-        w.made.r = Ops::Blend(w.made.r, left.r, m);
+    static WAVE_INLINE void Hold(Wave& w, const Lefts& left, const Starts& starts, int32_t s) {
+        A::HoldWhere(w, left, A::StartingAt(starts, s + 1));
     }
 
     template <bool ToBlack, bool Packed, bool Start, int J>
     static WAVE_INLINE void StepAt(Wave& w, const V* in, const Block& b, const Edges& e,
-                                   int32_t t, const Channels& left, V starts, V* out) {
+                                   int32_t t, const Lefts& left, const Starts& starts, V* out) {
         Step<ToBlack, Packed, J>(w, in[J], in[4 + J], b, e, t, out[J], out[4 + J]);
         if (Start) HoldAtStart(w, left, starts, t + J);
     }
@@ -172,7 +233,7 @@ struct BlurWave {
     // change.
     template <bool ToBlack, bool Packed, int Side>
     static WAVE_INLINE void Group(Wave& w, const Block& b, uint32_t* rows, intptr_t skew,
-                                  int32_t t, const Channels& left, V starts) {
+                                  int32_t t, const Lefts& left, const Starts& starts) {
         uint32_t* const at = rows + t;
         V in[8];
         Ops::LoadGroup(at + 1, skew, in);
@@ -193,12 +254,12 @@ struct BlurWave {
     template <bool ToBlack, bool Packed, int Side>
     static __attribute__((noinline)) int32_t Groups(Wave& state, const Block& block,
                                                     uint32_t* rows, intptr_t skew, int32_t t,
-                                                    int32_t end, const Channels& lefts,
-                                                    const V& startSteps) {
+                                                    int32_t end, const Lefts& lefts,
+                                                    const Starts& startSteps) {
         Wave w = state;
         const Block b = block;
-        const Channels left = lefts;
-        const V starts = startSteps;
+        const Lefts left = lefts;
+        const Starts starts = startSteps;
         for (; t < end; t += 4) Group<ToBlack, Packed, Side>(w, b, rows, skew, t, left, starts);
         state = w;
         return t;
@@ -224,7 +285,7 @@ struct BlurWave {
     // at each step + 1, the words each pair of lanes stores (as
     // StoreGroupInside takes them) and how far on each lane's words lie.
     struct PassGroupPlan {
-        V hold[4];
+        typename A::Mask hold[4];
         V inside[L / 2];
         intptr_t shift[L];
     };
@@ -241,14 +302,14 @@ struct BlurWave {
     // inside its next row, from step t; down and period as PassBlocks
     // has them, starts the next rows' first steps.
     static void MakePassPlan(PassPlan& plan, int32_t width, int32_t t, intptr_t down,
-                             int32_t period, V starts) {
+                             int32_t period, const Starts& starts) {
         int32_t g = 0;
         for (; t < WaveStartStep(L, L - 1) + period && g < PASS_GROUPS; t += 4, ++g) {
             PassGroupPlan& group = plan.group[g];
             for (int k = 0; k < L; ++k)
                 group.shift[k] = t - WaveStartStep(L, k) >= width ? down : 0;
             for (int j = 0; j < 4; ++j)
-                group.hold[j] = Ops::CmpEq(starts, Ops::Set1(static_cast<int16_t>(t + j + 1)));
+                group.hold[j] = A::StartingAt(starts, t + j + 1);
             Ops::GapInside(t, width, period, group.inside);
         }
         plan.groups = g;
@@ -257,30 +318,30 @@ struct BlurWave {
     template <bool ToBlack>
     static WAVE_INLINE void PassGroup(Wave& w, const Block& b, uint32_t* rows, intptr_t skew,
                                       int32_t t, const PassGroupPlan& plan,
-                                      const intptr_t* nextShift, const Channels& left) {
+                                      const intptr_t* nextShift, const Lefts& left) {
         uint32_t* const at = rows + t;
         V in[8];
         Ops::LoadGroupShifted(at + 1, skew, plan.shift, in);
         const Edges e = Ops::LoadEdgesShifted(*b.edges, *b.blk, rows, t, nextShift);
         V out[8];
         Step<ToBlack, false, 0>(w, in[0], in[4], b, e, t, out[0], out[4]);
-        HoldWhere(w, left, plan.hold[0]);
+        A::HoldWhere(w, left, plan.hold[0]);
         Step<ToBlack, false, 1>(w, in[1], in[5], b, e, t, out[1], out[5]);
-        HoldWhere(w, left, plan.hold[1]);
+        A::HoldWhere(w, left, plan.hold[1]);
         Step<ToBlack, false, 2>(w, in[2], in[6], b, e, t, out[2], out[6]);
-        HoldWhere(w, left, plan.hold[2]);
+        A::HoldWhere(w, left, plan.hold[2]);
         Step<ToBlack, false, 3>(w, in[3], in[7], b, e, t, out[3], out[7]);
-        HoldWhere(w, left, plan.hold[3]);
+        A::HoldWhere(w, left, plan.hold[3]);
         Ops::StoreGroupInside(at, skew, plan.shift, plan.inside, out);
     }
 
     template <bool ToBlack>
     static __attribute__((noinline)) int32_t Passes(Wave& state, const Block& block,
                                                     uint32_t* rows, intptr_t skew, int32_t t,
-                                                    const PassPlan& plan, const Channels& lefts) {
+                                                    const PassPlan& plan, const Lefts& lefts) {
         Wave w = state;
         const Block b = block;
-        const Channels left = lefts;
+        const Lefts left = lefts;
         // The middle groups made the first group's edges for unshifted
         // rows: a lane shifted by then spends that whole group in its gap.
         // Each group makes the next one's edges with that one's shifts; after
@@ -295,12 +356,10 @@ struct BlurWave {
 
     // Each row's left neighbour at its first pixel: the padding word
     // before it, never written.
-    static Channels PaddingLefts(const uint32_t* rows, intptr_t pitch) {
-        alignas(32) int16_t c[3][L];
-        for (int k = 0; k < L; ++k)
-            for (int ch = 0; ch < 3; ++ch)
-                c[ch][k] = static_cast<int16_t>(PixelChannel(rows[k * pitch - 1], ch));
-        return Channels{Ops::LoadLanes(c[0]), Ops::LoadLanes(c[1]), Ops::LoadLanes(c[2])};
+    static Lefts PaddingLefts(const uint32_t* rows, intptr_t pitch) {
+        uint32_t words[L];
+        for (int k = 0; k < L; ++k) words[k] = rows[k * pitch - 1];
+        return A::MakeLefts(words);
     }
 
     // Every block but the last, from step t of the first; t becomes the
@@ -308,10 +367,10 @@ struct BlurWave {
     // groups starts every pass at the same step, with the same plan.
     template <bool ToBlack>
     static uint32_t* PassBlocks(Wave& w, const Block& b, const WaveBlock& blk, int32_t& t,
-                                const Channels& left, V starts) {
+                                const Lefts& left, const Starts& starts) {
         const int32_t period = (blk.width + WAVE_GAP + 3) & ~3;
         const intptr_t next = L * blk.pitch;
-        const V nextStarts = Ops::Add(starts, Ops::Set1(static_cast<int16_t>(period)));
+        const Starts nextStarts = A::MakeStarts(period);
         PassPlan plan;
         uint32_t* rows = blk.rows;
         const intptr_t skew = blk.pitch - 1;
@@ -333,20 +392,14 @@ struct BlurWave {
     static void Run(const WaveBlock& blk) {
         Block b;
         b.blk = &blk;
-        typename Ops::EdgeStore edges;
+        typename Ops::EdgeStore edges{};
         Ops::StartEdges(edges, blk, blk.rows, 0);
         b.edges = &edges;
         b.kept = blk.kept;
         b.width = blk.width;
-        b.f.step = Ops::Set1(ToBlack ? blk.step : static_cast<int16_t>(blk.step << 3));
-        b.f.minusStep = Ops::Set1(static_cast<int16_t>(-(blk.step << 3)));
-        for (int c = 0; c < 3; ++c) b.f.top[c] = Ops::Set1(blk.top[c]);
-        // The step at which each lane works its row's first pixel.
-        alignas(32) int16_t start[L];
-        for (int i = 0; i < L; ++i) start[i] = static_cast<int16_t>(WaveStartStep(L, i));
-        const V starts = Ops::LoadLanes(start);
-        const Channels left{Ops::LoadLanes(blk.left[0]), Ops::LoadLanes(blk.left[1]),
-                            Ops::LoadLanes(blk.left[2])};
+        b.f = A::template MakeFold<ToBlack>(blk);
+        const Starts starts = A::MakeStarts(0);
+        const Lefts left = A::MakeLefts(blk.left);
         uint32_t* rows = blk.rows;
         const intptr_t skew = blk.pitch - 1;
         const int32_t width = blk.width;
@@ -355,9 +408,8 @@ struct BlurWave {
             // Step 0's old pixels: the last of the group before it.
             V in[8];
             Ops::LoadGroup(rows - 3, skew, in);
-            w.now = Part(in[3], in[7], w.byte3);
+            A::Begin(w, in[3], in[7], left);
         }
-        w.made = left;
         // The last lane works its row's last pixel at the last step.
         const int32_t steps = WaveStartStep(L, L - 1) + width;
         int32_t t = 0;
