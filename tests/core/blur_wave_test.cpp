@@ -262,6 +262,30 @@ TEST(BlurWave, ChannelsAndByte3StayApartAtTheirExtremes) {
     }
 }
 
+// Every channel at 0, 1, 254 or 255 beside neighbours at the others, byte
+// 3 differing from pixel to pixel: where the byte averages' carries and
+// the fade's saturating steps bite. Backgrounds with channels at both
+// ends and between, steps up to past a byte, padded and packed rows.
+TEST(BlurWave, ChannelExtremesMeetEveryFade) {
+    PathRestorer restore;
+    const uint32_t levels[] = {0x00, 0x01, 0xFE, 0xFF};
+    const uint32_t byte3s[] = {0x00, 0xFF, 0x01, 0x80};
+    const Shape shapes[] = {{64, 35, 65}, {64, 35, 64}, {97, 50, 100}};
+    uint32_t seed = 127;
+    for (const Shape& sh : shapes) {
+        GuardedFrame frame(sh.width, sh.height, sh.pitch);
+        for (int32_t y = 0; y < sh.height; ++y)
+            for (int32_t x = 0; x < sh.width; ++x) {
+                const uint32_t r = Next(seed);
+                frame.at(x, y) = levels[r & 3] | levels[r >> 2 & 3] << 8 |
+                                 levels[r >> 4 & 3] << 16 | byte3s[r >> 6 & 3] << 24;
+            }
+        for (int32_t background : {0x000000, 0xFFFFFF, 0x00FF00, 0xFF00FF, 0x01FE80})
+            for (int32_t step : {0, 1, 2, 7, 254, 255, 400})
+                ExpectLanesMatchOn(FadedState(sh.width, sh.height, background, step), sh, frame);
+    }
+}
+
 namespace {
 
 // A block of rows from the frame's second on, with the state's fade, as
