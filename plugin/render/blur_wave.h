@@ -1,6 +1,7 @@
 // The middle rows of the blur as a skewed wavefront: a block of rows, one
-// row per 16-bit lane, lane i a column behind lane i - 1 (in AVX2 the
-// high half a few more, where the halves meet). At each step a
+// row per lane (SSE2: a 16-bit lane per channel; AVX2: a whole 32-bit
+// pixel), lane i a column behind lane i - 1 (in AVX2 the high half a few
+// more, where the halves meet). At each step a
 // lane's upper neighbour is what the lane above made the step before and
 // its left neighbour what it made itself, so every lane moves on at once
 // and only whole pixels cross between the rows' layout and the lanes'.
