@@ -63,8 +63,8 @@ struct Avx2 {
         const uint32_t* const below = rows + 16 * p + shift[15];
         const int32_t belowX = t - 15 - Lag;
         const __m128i last = AtEnd ? LoadBeforeEnd(below, belowX, b.width) : Load4(below + belowX);
-        WaveBytes::PutEdges(store.set[(t >> 2) & 1],
-                            Load8(rows - p + shift[0] + t, Load4(rows + 7 * p + shift[8] + t - 8 - Lag)),
+        const V up = Load8(rows - p + shift[0] + t, Load4(rows + 7 * p + shift[8] + t - 8 - Lag));
+        WaveBytes::PutEdges(store.set[(t >> 2) & 1], up,
                             Load8(rows + 8 * p + shift[7] + t - 7, last));
     }
     struct NoShift {

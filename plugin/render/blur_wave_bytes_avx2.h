@@ -46,7 +46,8 @@ struct WaveBytes {
     // The rows above and below the halves' edge lanes, complemented, a
     // group's four pixels of each: a step's unaligned load at its own
     // word puts the pixel in the word the lane shift takes, the low half's
-    // and the high half's at once.
+    // and the high half's at once. Made a group ahead, in the other of two
+    // sets, so that the loads never wait on the stores that made them.
     enum { UP = 0, DOWN = 16, EDGE_WORDS = 32 };
     struct EdgeStore {
         alignas(32) uint32_t set[2][EDGE_WORDS];
@@ -120,7 +121,8 @@ struct WaveBytes {
     }
     // The new pixel with the old one's byte 3, as the frame holds it.
     static WAVE_BYTES_INLINE V Out(V made, V now) {
-        return Flip(_mm256_blendv_epi8(made, now, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u))));
+        const V byte3 = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
+        return Flip(_mm256_blendv_epi8(made, now, byte3));
     }
 
     // The group's step J. A lane's lower neighbour is the next lane's

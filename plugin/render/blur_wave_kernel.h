@@ -209,7 +209,8 @@ struct BlurWave {
     // At the block's start: a lane that reaches its row's first pixel with
     // step s + 1 takes the row's left neighbour. No lane starts at the high
     // half's lag.
-    static WAVE_INLINE void HoldAtStart(Wave& w, const Lefts& left, const Starts& starts, int32_t s) {
+    static WAVE_INLINE void HoldAtStart(Wave& w, const Lefts& left, const Starts& starts,
+                                        int32_t s) {
         if (s + 1 >= L + LAG || (LAG > 0 && s + 1 >= L / 2 && s + 1 < L / 2 + LAG)) return;
         Hold(w, left, starts, s);
     }
