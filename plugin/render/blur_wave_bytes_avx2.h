@@ -101,16 +101,15 @@ struct WaveBytes {
     }
 
     // ~floor((4c + r + d + l + u) / 8) per byte, all complemented: the
-    // floor means of r, d and of l, u, their mean less the one carry that
-    // both halves dropped when the means differ in their low bit, then
-    // the mean with c.
+    // floor means of r, d and of l, u, then their floor mean, which must
+    // count the one that both dropped when both sums were odd: taking it
+    // off the first mean (it is never 0 then) makes the rounding-up average
+    // come out one lower, complemented one higher. Then the mean with c.
     static WAVE_BYTES_INLINE V Mean(V c, V r, V d, V l, V u) {
-        const V one = _mm256_set1_epi8(1);
-        const V rd = _mm256_avg_epu8(r, d), lu = _mm256_avg_epu8(l, u);
-        const V carry = _mm256_and_si256(
-            _mm256_and_si256(_mm256_xor_si256(r, d), _mm256_xor_si256(l, u)),
-            _mm256_and_si256(_mm256_xor_si256(rd, lu), one));
-        return _mm256_avg_epu8(c, _mm256_sub_epi8(_mm256_avg_epu8(rd, lu), carry));
+        const V bothOdd = _mm256_and_si256(
+            _mm256_and_si256(_mm256_xor_si256(r, d), _mm256_xor_si256(l, u)), _mm256_set1_epi8(1));
+        const V rd = _mm256_sub_epi8(_mm256_avg_epu8(r, d), bothOdd);
+        return _mm256_avg_epu8(c, _mm256_avg_epu8(rd, _mm256_avg_epu8(l, u)));
     }
     // median(m - s, a, m + s), complemented: toward black m + s.
     template <bool ToBlack>
