@@ -3,7 +3,7 @@
 // channel is worked at once in bytes, so no pixel is split into channels
 // or put back together. Values are held complemented (255 - x in each
 // byte): the rounding-up byte average then gives the floor of the mean,
-// and the kernel's sum over eight comes out of three averages and a carry.
+// and the kernel's sum over eight comes out of four averages and a carry.
 // Only blur_wave_avx2.cpp includes it.
 #pragma once
 #include <immintrin.h>
