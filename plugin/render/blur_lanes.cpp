@@ -5,7 +5,7 @@
 BlurSpeculation& BlurSpeculationControl() {
     // Four pixels of warm-up: on a drawn picture (lines on black) two left
     // a few pixels in a thousand to repair, four a few in ten thousand.
-    static BlurSpeculation control = {4, -1, 0};
+    static BlurSpeculation control = {4, -1, 0, 0};
     return control;
 }
 

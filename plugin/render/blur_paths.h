@@ -93,10 +93,12 @@ void BlurFrameScalar(const RenderState& state, FrameView frame);
 
 // For tests: how far before its segment each lane starts, and a forced
 // guess for its left neighbour (a channel value, or -1 for the usual guess
-// from the sums). repaired counts the pixels the seam repair rewrote.
+// from the sums). repaired counts the pixels the seam repair rewrote,
+// waveRows the rows the wave of rows blurred.
 struct BlurSpeculation {
     int32_t warmup;
     int32_t guess;
     uint32_t repaired;
+    uint32_t waveRows;
 };
 BlurSpeculation& BlurSpeculationControl();

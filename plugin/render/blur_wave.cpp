@@ -17,7 +17,8 @@ int32_t ChannelsDiffer(uint32_t a, uint32_t b) { return ((a ^ b) & 0x00FFFFFFu) 
 
 // A lane's old pixel at column x, as the wave kept it.
 uint32_t KeptPixel(const WaveBlock& blk, int32_t lanes, int32_t lane, int32_t x) {
-    return blk.kept[(x + WaveStartStep(lanes, lane)) * lanes + WaveSlot(lanes, lane)];
+    const int32_t lag = blk.apart.seventh ? WAVE_LAG_APART_AVX2 : WAVE_LAG_AVX2;
+    return blk.kept[(x + WaveStartStep(lanes, lane, lag)) * lanes + WaveSlot(lanes, lane)];
 }
 
 // After a block of packed rows: each row whose guessed left neighbour was
@@ -60,18 +61,26 @@ void RepairPackedRows(const WaveBlock& blk, int32_t lanes, const uint32_t* guess
 }
 
 // Rows whose starts lie a multiple of 4 KB apart fall into the same sets of
-// the first-level cache: with more than four of a block's rows on each
-// place the rows evict each other (1024 pixels a row runs three times
-// slower). How many rows of a block share a place.
-int32_t RowsPerCachePlace(intptr_t pitch, int32_t lanes) {
+// the first-level cache. How many places 4 KB apart the rows start at.
+int32_t CachePlaces(intptr_t pitch) {
     uint32_t a = static_cast<uint32_t>(pitch * 4) & 4095u, b = 4096;
     while (a) {
         const uint32_t r = b % a;
         b = a;
         a = r;
     }
-    const int32_t places = static_cast<int32_t>(4096 / b);
-    return (lanes + places - 1) / places;
+    return static_cast<int32_t>(4096 / b);
+}
+
+// With more than four of a block's rows on each place the rows evict each
+// other (1024 pixels a row ran three times slower), unless the halves lie
+// apart and the edge lanes read copies: AVX2, packed rows.
+bool RowsAlias(intptr_t pitch, int32_t lanes) {
+    const int32_t places = CachePlaces(pitch);
+    return (lanes + places - 1) / places > 4;
+}
+bool ApartFits(FrameView view, int32_t lanes) {
+    return lanes == WAVE_LANES_AVX2 && view.pitch == view.width;
 }
 
 bool WaveFits(FrameView view, int32_t lanes) {
@@ -79,9 +88,32 @@ bool WaveFits(FrameView view, int32_t lanes) {
     // and after a row stay inside the frame only with rows to spare.
     const BlurWaveUse use = BlurWaveControl();
     const bool wanted = view.pitch > view.width ? use != WAVE_NONE : use == WAVE_ALL;
-    return wanted && view.width >= 32 &&
-           view.width <= WAVE_MAX_WIDTH && view.height >= 2 + lanes &&
-           RowsPerCachePlace(view.pitch, lanes) <= 4;
+    return wanted && view.width >= 32 && view.width <= WAVE_MAX_WIDTH &&
+           view.height >= 2 + lanes && (!RowsAlias(view.pitch, lanes) || ApartFits(view, lanes));
+}
+
+// The copies of the edge lanes' rows, for every frame that needs them:
+// each row's column 0 lies half of the frame rows' distance apart in the
+// cache (2 KB when every row starts at one place, 1 KB at two) from the
+// frame's.
+WaveEdgeRows ApartRows(FrameView view) {
+    alignas(64) static uint32_t rows[4 * WAVE_APART_ROW + 1024];
+    const uintptr_t want = reinterpret_cast<uintptr_t>(view.pixels) +
+                           static_cast<uintptr_t>(2048 / CachePlaces(view.pitch));
+    const uintptr_t from = reinterpret_cast<uintptr_t>(rows + WAVE_APART_BEFORE);
+    uint32_t* const first = rows + WAVE_APART_BEFORE + ((want - from) & 4095u) / 4;
+    return WaveEdgeRows{first, first + WAVE_APART_ROW, first + 2 * WAVE_APART_ROW,
+                        first + 3 * WAVE_APART_ROW};
+}
+
+// The rows around a block the edge lanes read, as they are before it: the
+// rows above and row 7 finished and still to be made, rows 8 and 16 old.
+void CopyApartRows(const WaveEdgeRows& apart, const uint32_t* rows, intptr_t pitch,
+                   int32_t width) {
+    const size_t bytes = static_cast<size_t>(width) * sizeof(uint32_t);
+    std::memcpy(apart.above, rows - pitch, bytes);
+    std::memcpy(apart.eighth, rows + 8 * pitch, bytes);
+    std::memcpy(apart.below, rows + 16 * pitch, bytes);
 }
 
 }  // namespace
@@ -122,6 +154,7 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
         for (int32_t i = 0; i < lanes; ++i) guessed[i] = blk.rows[i * p - 1];
         std::memcpy(blk.left, guessed, lanes * sizeof(uint32_t));
         BlurWaveAvx2(blk);
+        BlurSpeculationControl().waveRows += static_cast<uint32_t>(blk.blocks * lanes);
         BlurRowsLanes(state, view, lanes, 1 + blk.blocks * lanes, view.height);
         return;
     }
@@ -144,6 +177,7 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
     blk.packed = packed;
     uint32_t oldFirst[WAVE_LANES_AVX2];
     blk.oldFirst = oldFirst;
+    if (RowsAlias(p, lanes)) blk.apart = ApartRows(view);
     const int32_t forced = BlurSpeculationControl().guess;
     int32_t y0 = 1;
     for (; y0 + lanes < view.height; y0 += lanes) {
@@ -166,9 +200,11 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
         blk.kept = packed && !sure ? kept : nullptr;
         for (int32_t i = 0; i < lanes; ++i) oldFirst[i] = blk.rows[(i + 1) * p];
         std::memcpy(blk.left, guessed, lanes * sizeof(uint32_t));
+        if (blk.apart.seventh) CopyApartRows(blk.apart, blk.rows, p, view.width);
         if (lanes == WAVE_LANES_AVX2) BlurWaveAvx2(blk);
         else BlurWaveSse2(blk);
         if (blk.kept) RepairPackedRows(blk, lanes, guessed, rule);
+        BlurSpeculationControl().waveRows += static_cast<uint32_t>(lanes);
     }
     BlurRowsLanes(state, view, lanes, y0, view.height);
 }

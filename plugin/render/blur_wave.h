@@ -27,8 +27,17 @@ enum {
     // read from the frame a group ahead, and the row below lane 7 is
     // still old.
     WAVE_LAG_AVX2 = 7,
+    // Packed rows whose starts share cache sets: the halves trail by more
+    // than a cache line, so that each half's rows meet in sets of their own.
+    WAVE_LAG_APART_AVX2 = 23,
     // Steps a block takes at most: its row, the skew and a group's rounding.
-    WAVE_MAX_STEPS = WAVE_MAX_WIDTH + WAVE_LANES_AVX2 + WAVE_LAG_AVX2 + 4,
+    WAVE_MAX_STEPS = WAVE_MAX_WIDTH + WAVE_LANES_AVX2 + WAVE_LAG_APART_AVX2 + 4,
+    // The copies of the edge lanes' rows for those frames: a row with
+    // slack on both sides for the lanes before and past it, a whole
+    // number of 4 KB so that every copy lies at the same place in the
+    // cache.
+    WAVE_APART_BEFORE = 64,
+    WAVE_APART_ROW = 3072,
     // Steps at least between a lane's row and its next when one wave runs
     // through several blocks: the fewest that leave every lane a group's
     // start to go on at.
@@ -38,8 +47,9 @@ enum {
 // The step at which a block's lane works its row's first pixel; it works
 // column x at step x + WaveStartStep. Static: the AVX2 objects share no
 // symbols with the rest.
-static constexpr int32_t WaveStartStep(int32_t lanes, int32_t lane) {
-    return lane + (lanes == WAVE_LANES_AVX2 && lane >= 8 ? WAVE_LAG_AVX2 : 0);
+static constexpr int32_t WaveStartStep(int32_t lanes, int32_t lane,
+                                       int32_t lag = WAVE_LAG_AVX2) {
+    return lane + (lanes == WAVE_LANES_AVX2 && lane >= 8 ? lag : 0);
 }
 
 // Where a step's old pixel of a lane lies among the step's kept pixels: in
@@ -49,6 +59,19 @@ static inline int32_t WaveSlot(int32_t lanes, int32_t lane) {
     if (lanes != WAVE_LANES_AVX2) return lane;
     return (lane & 3) | (lane & 8) >> 1 | (lane & 4) << 1;
 }
+
+// AVX2: the rows the lanes at the halves' edges read, by column: the
+// finished row above the block (lane 0's upper), row 7 as lane 7 makes
+// it (lane 8's upper), rows 8 and 16 old (lanes 7's and 15's lower).
+// All null: the frame's own rows. Else copies placed so that no column
+// of theirs shares a cache set with the same column of the block's rows;
+// the wave writes row 7's new pixels into its copy as well.
+struct WaveEdgeRows {
+    uint32_t* above;
+    uint32_t* seventh;
+    uint32_t* eighth;
+    uint32_t* below;
+};
 
 // One block of rows, all of them middle rows.
 struct WaveBlock {
@@ -76,6 +99,7 @@ struct WaveBlock {
     // The old first pixel of each row below, the last pixel's right
     // neighbour, which the wave has blurred before it gets there.
     const uint32_t* oldFirst;
+    WaveEdgeRows apart;
     bool towardBlack;
     int16_t step;     // the fade's step, 0 to 255
     int16_t top[3];   // 8a + 7 per channel

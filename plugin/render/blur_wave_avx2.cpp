@@ -12,12 +12,15 @@
 // lanes at each half's edges take their neighbours from the frame.
 namespace {
 
+// LagT: the high half's lag; Apart: the edge lanes' rows from the block's
+// copies (packed rows only, so never several blocks in one wave).
+template <int LagT, bool ApartT>
 struct Avx2 {
     using V = __m256i;
-    enum { Lanes = 16, Lag = WAVE_LAG_AVX2, Blocks = 1 };
-    using Arith = WaveBytes;
-    using EdgeStore = WaveBytes::EdgeStore;
-    using Edges = WaveBytes::Edges;
+    enum { Lanes = 16, Lag = LagT, Blocks = !ApartT, Apart = ApartT };
+    using Arith = WaveBytes<LagT>;
+    using EdgeStore = typename Arith::EdgeStore;
+    using Edges = typename Arith::Edges;
     static V UnpackLo32(V a, V b) { return _mm256_unpacklo_epi32(a, b); }
     static V UnpackHi32(V a, V b) { return _mm256_unpackhi_epi32(a, b); }
     static V UnpackLo64(V a, V b) { return _mm256_unpacklo_epi64(a, b); }
@@ -60,12 +63,21 @@ struct Avx2 {
     static void StoreEdgesBy(EdgeStore& store, const WaveBlock& b, const uint32_t* rows,
                              int32_t t, const Shift& shift) {
         const intptr_t p = b.pitch;
-        const uint32_t* const below = rows + 16 * p + shift[15];
+        const WaveEdgeRows& c = b.apart;
+        const uint32_t* const above = Apart ? c.above : rows - p + shift[0];
+        const uint32_t* const seventh = Apart ? c.seventh : rows + 7 * p + shift[8];
+        const uint32_t* const eighth = Apart ? c.eighth : rows + 8 * p + shift[7];
+        const uint32_t* const below = Apart ? c.below : rows + 16 * p + shift[15];
         const int32_t belowX = t - 15 - Lag;
         const __m128i last = AtEnd ? LoadBeforeEnd(below, belowX, b.width) : Load4(below + belowX);
-        const V up = Load8(rows - p + shift[0] + t, Load4(rows + 7 * p + shift[8] + t - 8 - Lag));
-        WaveBytes::PutEdges(store.set[(t >> 2) & 1], up,
-                            Load8(rows + 8 * p + shift[7] + t - 7, last));
+        const V up = Load8(above + t, Load4(seventh + t - 8 - Lag));
+        Arith::PutEdges(store.set[(t >> 2) & 1], up, Load8(eighth + t - 7, last));
+    }
+    // Lane 7's four new pixels of the group at step t (from columns t - 7
+    // on), as the store left them in out[7], into row 7's copy.
+    static void CopySeventh(const WaveBlock& b, int32_t t, const V* out) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b.apart.seventh + t - 7),
+                         _mm256_castsi256_si128(out[7]));
     }
     struct NoShift {
         intptr_t operator[](int) const { return 0; }
@@ -174,6 +186,7 @@ struct Avx2 {
 }  // namespace
 
 void BlurWaveAvx2(const WaveBlock& block) {
-    BlurWave<Avx2>::Blur(block);
+    if (block.apart.seventh) BlurWave<Avx2<WAVE_LAG_APART_AVX2, true>>::Blur(block);
+    else BlurWave<Avx2<WAVE_LAG_AVX2, false>>::Blur(block);
     _mm256_zeroupper();
 }

@@ -16,6 +16,8 @@
 
 namespace {
 
+// Lag: how many columns more the high half trails.
+template <int Lag>
 struct WaveBytes {
     using V = __m256i;
     enum { L = WAVE_LANES_AVX2 };
@@ -84,7 +86,7 @@ struct WaveBytes {
     static Starts MakeStarts(int32_t plus) {
         alignas(32) uint32_t slots[L];
         for (int k = 0; k < L; ++k)
-            slots[WaveSlot(L, k)] = static_cast<uint32_t>(WaveStartStep(L, k) + plus);
+            slots[WaveSlot(L, k)] = static_cast<uint32_t>(WaveStartStep(L, k, Lag) + plus);
         return LoadSlots(slots);
     }
     static WAVE_BYTES_INLINE Mask StartingAt(const Starts& starts, int32_t s) {

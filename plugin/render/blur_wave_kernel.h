@@ -97,7 +97,8 @@ struct WaveWords {
     // Each lane's start step plus `plus`.
     static Starts MakeStarts(int32_t plus) {
         alignas(32) int16_t start[L];
-        for (int i = 0; i < L; ++i) start[i] = static_cast<int16_t>(WaveStartStep(L, i) + plus);
+        for (int i = 0; i < L; ++i)
+            start[i] = static_cast<int16_t>(WaveStartStep(L, i, Ops::Lag) + plus);
         return Ops::LoadLanes(start);
     }
     static WAVE_INLINE Mask StartingAt(const Starts& starts, int32_t s) {
@@ -174,7 +175,9 @@ struct WaveWords {
 // Ops whose Blocks is set also run several blocks of padded rows in one
 // wave: LoadGroupShifted, LoadEdgesShifted, GapInside and
 // StoreGroupInside, for the groups in which each lane's words lie its own
-// number of words on.
+// number of words on. Ops whose Apart is set read the edge lanes' rows
+// from the block's copies (WaveEdgeRows) and write row 7 into its copy
+// as well: CopySeventh, from a group's stored words.
 template <class Ops>
 struct BlurWave {
     using V = typename Ops::V;
@@ -246,6 +249,7 @@ struct BlurWave {
         StepAt<ToBlack, Packed, Side == WAVE_START, 3>(w, in, b, e, t, left, starts, out);
         if (Side == WAVE_MIDDLE) Ops::StoreGroup(at, skew, out);
         else Ops::template StoreGroupEdge<Side == WAVE_END>(at, skew, t, b.width, out);
+        if constexpr (Ops::Apart) Ops::CopySeventh(*b.blk, t, out);
     }
 
     // The groups of one side from step t while t < end, each side's loop
@@ -293,7 +297,7 @@ struct BlurWave {
     // The groups of a pass at most: from step width - 3 or up to three
     // more until the last lane's words lie inside its next row, at the
     // last lane's start step plus a period of up to width + WAVE_GAP + 3.
-    enum { PASS_GROUPS = (WaveStartStep(L, L - 1) + 3 + WAVE_GAP + 3 + 3) / 4 };
+    enum { PASS_GROUPS = (WaveStartStep(L, L - 1, LAG) + 3 + WAVE_GAP + 3 + 3) / 4 };
     struct PassPlan {
         int32_t groups;
         PassGroupPlan group[PASS_GROUPS];
@@ -305,10 +309,10 @@ struct BlurWave {
     static void MakePassPlan(PassPlan& plan, int32_t width, int32_t t, intptr_t down,
                              int32_t period, const Starts& starts) {
         int32_t g = 0;
-        for (; t < WaveStartStep(L, L - 1) + period && g < PASS_GROUPS; t += 4, ++g) {
+        for (; t < WaveStartStep(L, L - 1, LAG) + period && g < PASS_GROUPS; t += 4, ++g) {
             PassGroupPlan& group = plan.group[g];
             for (int k = 0; k < L; ++k)
-                group.shift[k] = t - WaveStartStep(L, k) >= width ? down : 0;
+                group.shift[k] = t - WaveStartStep(L, k, LAG) >= width ? down : 0;
             for (int j = 0; j < 4; ++j)
                 group.hold[j] = A::StartingAt(starts, t + j + 1);
             Ops::GapInside(t, width, period, group.inside);
@@ -412,7 +416,7 @@ struct BlurWave {
             A::Begin(w, in[3], in[7], left);
         }
         // The last lane works its row's last pixel at the last step.
-        const int32_t steps = WaveStartStep(L, L - 1) + width;
+        const int32_t steps = WaveStartStep(L, L - 1, LAG) + width;
         int32_t t = 0;
         // Until every lane has reached its row's first pixel.
 #pragma GCC unroll 8
