@@ -206,6 +206,49 @@ TEST(BlurWave, RowsWhereTheHalvesMeetCrossExactly) {
     }
 }
 
+// Packed rows whose starts share cache sets (pitches of 512 pixels and
+// their multiples) take the wave in AVX2, with the edge lanes' rows read
+// from copies: row 7 as the wave makes it, rows 8 and 16 old, the row
+// above finished. Each block's rows 7 and 8 far apart (bright stripes
+// over black), the rows around the block bright in other stripes, no
+// fade, so a copy read stale, a block late or at the wrong column shows.
+TEST(BlurWave, AliasingPackedRowsTakeTheWaveWithCopiedEdgeRows) {
+    PathRestorer restore;
+    if (!SimdPathAvailable(SIMD_AVX2)) GTEST_SKIP() << "no AVX2";
+    const Shape shapes[] = {{1024, 18, 1024}, {1024, 50, 1024}, {512, 35, 512},
+                            {2048, 34, 2048}, {1024, 768, 1024}};
+    uint32_t seed = 127;
+    for (const Shape& sh : shapes) {
+        GuardedFrame frame = NoisyFrame(sh, Next(seed));
+        for (int32_t y = 0; y < sh.height; ++y) {
+            // Block rows run from frame row 1 on, sixteen a block.
+            const int32_t row = (y + 15) % 16;
+            for (int32_t x = 0; x < sh.width; ++x) {
+                const bool stripe = (x / 3 + y) % 2 == 0;
+                if (row == 7) frame.at(x, y) = stripe ? 0x00FFFFFFu : 0x7F000000u;
+                if (row == 8) frame.at(x, y) = stripe ? 0x00000000u : 0x00F0F0F0u;
+                if (row == 15) frame.at(x, y) = x % 5 ? 0x00E0FFD0u : 0x00000000u;
+            }
+        }
+        for (int32_t guess : {-1, 0}) {
+            BlurSpeculationControl().guess = guess;
+            for (int32_t step : {0, 2}) {
+                const RenderState s = FadedState(sh.width, sh.height, 0, step);
+                ExpectLanesMatchOn(s, sh, frame);
+                // The wave, not the row lanes, took the frame.
+                SetSimdPath(SIMD_AVX2);
+                BlurWaveControl() = WAVE_ALL;
+                BlurSpeculationControl().waveRows = 0;
+                GuardedFrame blurred = frame;
+                BlurFrame(s, FrameView{blurred.pixels(), sh.pitch, sh.width, sh.height});
+                EXPECT_EQ(BlurSpeculationControl().waveRows,
+                          static_cast<uint32_t>((sh.height - 2) / 16 * 16))
+                    << sh.width << "x" << sh.height;
+            }
+        }
+    }
+}
+
 // Frames exactly pitch x height words on the heap, padded and packed, of
 // one block and of several, most of them with their last row right below
 // the wave's last block: the sanitizer
@@ -216,7 +259,8 @@ TEST(BlurWave, ReadsNothingPastTheFrame) {
     const Shape shapes[] = {{32, 18, 32}, {32, 18, 36}, {35, 18, 36}, {37, 34, 37},
                             {40, 34, 44}, {48, 18, 49}, {97, 18, 100}, {550, 18, 552},
                             {550, 34, 550}, {275, 18, 276}, {32, 34, 33}, {33, 50, 34},
-                            {38, 82, 39}, {275, 114, 276}, {275, 116, 276}};
+                            {38, 82, 39}, {275, 114, 276}, {275, 116, 276},
+                            {1024, 18, 1024}, {512, 34, 512}, {2048, 19, 2048}};
     uint32_t seed = 113;
     for (const Shape& sh : shapes)
         ExpectExactSizeFrameMatches(FadedState(sh.width, sh.height, 0, 3), sh, seed);
