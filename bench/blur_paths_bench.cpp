@@ -18,10 +18,11 @@ struct BlurSize {
 };
 
 // The users' sizes, then two full-screen sizes on a pitch with padding, to
-// set packed rows beside padded ones and 1024's cache aliasing beside none.
+// set packed rows beside padded ones and 1024's cache aliasing beside none,
+// and packed rows just short of 1024 that do not alias.
 const BlurSize kBlurSizes[] = {{81, 24, 84},     {275, 116, 276},   {550, 232, 552},
                                {640, 480, 640},  {800, 600, 800},   {1024, 768, 1024},
-                               {640, 480, 644},  {1024, 768, 1040}};
+                               {640, 480, 644},  {1024, 768, 1040}, {1020, 768, 1020}};
 
 using Clock = std::chrono::steady_clock;
 
