@@ -97,6 +97,9 @@ bool WaveFits(FrameView view, int32_t lanes) {
 // cache (2 KB when every row starts at one place, 1 KB at two) from the
 // frame's.
 WaveEdgeRows ApartRows(FrameView view) {
+    static_assert(WAVE_APART_ROW % 1024 == 0 &&
+                      2 * WAVE_APART_BEFORE + WAVE_MAX_WIDTH <= WAVE_APART_ROW,
+                  "every copy at the same place in the cache, with slack around its row");
     alignas(64) static uint32_t rows[4 * WAVE_APART_ROW + 1024];
     const uintptr_t want = reinterpret_cast<uintptr_t>(view.pixels) +
                            static_cast<uintptr_t>(2048 / CachePlaces(view.pitch));
