@@ -72,15 +72,18 @@ int32_t CachePlaces(intptr_t pitch) {
     return static_cast<int32_t>(4096 / b);
 }
 
-// With more than four of a block's rows on each place the rows evict each
-// other (1024 pixels a row ran three times slower), unless the halves lie
-// apart and the edge lanes read copies: AVX2, packed rows.
+// More than four of a block's rows on each place. AVX2's sixteen rows
+// then evict each other (1024 pixels a row ran three times slower) unless
+// the halves lie apart and the edge lanes read copies, which packed rows
+// do. SSE2's eight rows fill a place's eight ways and no more (the rows
+// around the block are planes elsewhere): the wave still ran a fifth
+// faster than the row lanes.
 bool RowsAlias(intptr_t pitch, int32_t lanes) {
     const int32_t places = CachePlaces(pitch);
     return (lanes + places - 1) / places > 4;
 }
-bool ApartFits(FrameView view, int32_t lanes) {
-    return lanes == WAVE_LANES_AVX2 && view.pitch == view.width;
+bool AliasingFits(FrameView view, int32_t lanes) {
+    return lanes == WAVE_LANES_SSE2 || view.pitch == view.width;
 }
 
 bool WaveFits(FrameView view, int32_t lanes) {
@@ -89,7 +92,7 @@ bool WaveFits(FrameView view, int32_t lanes) {
     const BlurWaveUse use = BlurWaveControl();
     const bool wanted = view.pitch > view.width ? use != WAVE_NONE : use == WAVE_ALL;
     return wanted && view.width >= 32 && view.width <= WAVE_MAX_WIDTH &&
-           view.height >= 2 + lanes && (!RowsAlias(view.pitch, lanes) || ApartFits(view, lanes));
+           view.height >= 2 + lanes && (!RowsAlias(view.pitch, lanes) || AliasingFits(view, lanes));
 }
 
 // The copies of the edge lanes' rows, for every frame that needs them:
@@ -180,7 +183,7 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
     blk.packed = packed;
     uint32_t oldFirst[WAVE_LANES_AVX2];
     blk.oldFirst = oldFirst;
-    if (RowsAlias(p, lanes)) blk.apart = ApartRows(view);
+    if (lanes == WAVE_LANES_AVX2 && RowsAlias(p, lanes)) blk.apart = ApartRows(view);
     const int32_t forced = BlurSpeculationControl().guess;
     int32_t y0 = 1;
     for (; y0 + lanes < view.height; y0 += lanes) {

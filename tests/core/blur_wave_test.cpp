@@ -206,19 +206,28 @@ TEST(BlurWave, RowsWhereTheHalvesMeetCrossExactly) {
     }
 }
 
-// Packed rows whose starts share cache sets (pitches of 512 pixels and
-// their multiples) take the wave in AVX2, with the edge lanes' rows read
-// from copies: row 7 as the wave makes it, rows 8 and 16 old, the row
-// above finished. Each block's rows 7 and 8 far apart (bright stripes
-// over black), the rows around the block bright in other stripes, no
-// fade, so a copy read stale, a block late or at the wrong column shows.
-TEST(BlurWave, AliasingPackedRowsTakeTheWaveWithCopiedEdgeRows) {
+// Rows whose starts share cache sets (pitches of 512 pixels and their
+// multiples) take the wave: AVX2 packed, with the edge lanes' rows read
+// from copies (row 7 as the wave makes it, rows 8 and 16 old, the row
+// above finished), SSE2 packed or padded. Each AVX2 block's rows 7 and 8
+// far apart (bright stripes over black), the rows around each block
+// bright in other stripes, no fade, so a copy read stale, a block late or
+// at the wrong column shows.
+TEST(BlurWave, AliasingRowsTakeTheWave) {
     PathRestorer restore;
-    if (!SimdPathAvailable(SIMD_AVX2)) GTEST_SKIP() << "no AVX2";
-    const Shape shapes[] = {{1024, 18, 1024}, {1024, 50, 1024}, {512, 35, 512},
-                            {2048, 34, 2048}, {1024, 768, 1024}};
+    struct Case {
+        Shape sh;
+        SimdPath path;
+    };
+    const Case cases[] = {{{1024, 18, 1024}, SIMD_AVX2}, {{1024, 50, 1024}, SIMD_AVX2},
+                          {{512, 35, 512}, SIMD_AVX2},   {{2048, 34, 2048}, SIMD_AVX2},
+                          {{1024, 768, 1024}, SIMD_AVX2}, {{1024, 27, 1024}, SIMD_SSE2},
+                          {{1022, 26, 1024}, SIMD_SSE2}, {{2047, 19, 2048}, SIMD_SSE2}};
     uint32_t seed = 127;
-    for (const Shape& sh : shapes) {
+    for (const Case& c : cases) {
+        if (!SimdPathAvailable(c.path)) continue;
+        const Shape& sh = c.sh;
+        const int32_t lanes = c.path == SIMD_AVX2 ? WAVE_LANES_AVX2 : WAVE_LANES_SSE2;
         GuardedFrame frame = NoisyFrame(sh, Next(seed));
         for (int32_t y = 0; y < sh.height; ++y) {
             // Block rows run from frame row 1 on, sixteen a block.
@@ -236,14 +245,15 @@ TEST(BlurWave, AliasingPackedRowsTakeTheWaveWithCopiedEdgeRows) {
                 const RenderState s = FadedState(sh.width, sh.height, 0, step);
                 ExpectLanesMatchOn(s, sh, frame);
                 // The wave, not the row lanes, took the frame.
-                SetSimdPath(SIMD_AVX2);
+                SetSimdPath(c.path);
                 BlurWaveControl() = WAVE_ALL;
                 BlurSpeculationControl().waveRows = 0;
                 GuardedFrame blurred = frame;
                 BlurFrame(s, FrameView{blurred.pixels(), sh.pitch, sh.width, sh.height});
                 EXPECT_EQ(BlurSpeculationControl().waveRows,
-                          static_cast<uint32_t>((sh.height - 2) / 16 * 16))
-                    << sh.width << "x" << sh.height;
+                          static_cast<uint32_t>((sh.height - 2) / lanes * lanes))
+                    << SimdPathName(c.path) << " " << sh.width << "x" << sh.height << " pitch "
+                    << sh.pitch;
             }
         }
     }
