@@ -151,14 +151,12 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
     WaveBlock blk = FadedWaveBlock(rule, view);
     const intptr_t p = view.pitch;
     const bool packed = view.pitch == view.width;
-    uint32_t guessed[WAVE_LANES_AVX2];
     // Padded rows in AVX2: every block in one wave. Each row's first pixel
     // reads the padding word before it.
     if (lanes == WAVE_LANES_AVX2 && !packed) {
         blk.rows = view.pixels + p;
         blk.blocks = (view.height - 2) / lanes;
-        for (int32_t i = 0; i < lanes; ++i) guessed[i] = blk.rows[i * p - 1];
-        std::memcpy(blk.left, guessed, lanes * sizeof(uint32_t));
+        for (int32_t i = 0; i < lanes; ++i) blk.left[i] = blk.rows[i * p - 1];
         BlurWaveAvx2(blk);
         BlurSpeculationControl().waveRows += static_cast<uint32_t>(blk.blocks * lanes);
         BlurRowsLanes(state, view, lanes, 1 + blk.blocks * lanes, view.height);
@@ -185,6 +183,7 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
     blk.oldFirst = oldFirst;
     if (lanes == WAVE_LANES_AVX2 && RowsAlias(p, lanes)) blk.apart = ApartRows(view);
     const int32_t forced = BlurSpeculationControl().guess;
+    uint32_t guessed[WAVE_LANES_AVX2];
     int32_t y0 = 1;
     for (; y0 + lanes < view.height; y0 += lanes) {
         blk.rows = view.pixels + y0 * p;

@@ -215,9 +215,6 @@ struct BlurWave {
     static WAVE_INLINE void HoldAtStart(Wave& w, const Lefts& left, const Starts& starts,
                                         int32_t s) {
         if (s + 1 >= L + LAG || (LAG > 0 && s + 1 >= L / 2 && s + 1 < L / 2 + LAG)) return;
-        Hold(w, left, starts, s);
-    }
-    static WAVE_INLINE void Hold(Wave& w, const Lefts& left, const Starts& starts, int32_t s) {
         A::HoldWhere(w, left, A::StartingAt(starts, s + 1));
     }
 
