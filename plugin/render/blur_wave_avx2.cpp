@@ -17,7 +17,7 @@ namespace {
 template <int LagT, bool ApartT>
 struct Avx2 {
     using V = __m256i;
-    enum { Lanes = 16, Lag = LagT, Blocks = !ApartT, Apart = ApartT };
+    enum { Lanes = 16, Lag = LagT, Blocks = !ApartT, Apart = ApartT, Ahead = 1 };
     using Arith = WaveBytes<LagT>;
     using EdgeStore = typename Arith::EdgeStore;
     using Edges = typename Arith::Edges;

@@ -249,6 +249,24 @@ struct BlurWave {
         if constexpr (Ops::Apart) Ops::CopySeventh(*b.blk, t, out);
     }
 
+    // A middle group whose old pixels were loaded the group before; it
+    // loads the next group's before it stores, so that the loads and
+    // transposes run while the steps' chain finishes.
+    template <bool ToBlack, bool Packed>
+    static WAVE_INLINE void GroupAhead(Wave& w, const Block& b, uint32_t* rows, intptr_t skew,
+                                       int32_t t, V* in) {
+        uint32_t* const at = rows + t;
+        const Edges e = Ops::template LoadEdges<false>(*b.edges, *b.blk, rows, t);
+        V out[8];
+        Step<ToBlack, Packed, 0>(w, in[0], in[4], b, e, t, out[0], out[4]);
+        Step<ToBlack, Packed, 1>(w, in[1], in[5], b, e, t, out[1], out[5]);
+        Step<ToBlack, Packed, 2>(w, in[2], in[6], b, e, t, out[2], out[6]);
+        Step<ToBlack, Packed, 3>(w, in[3], in[7], b, e, t, out[3], out[7]);
+        Ops::LoadGroup(at + 5, skew, in);
+        Ops::StoreGroup(at, skew, out);
+        if constexpr (Ops::Apart) Ops::CopySeventh(*b.blk, t, out);
+    }
+
     // The groups of one side from step t while t < end, each side's loop
     // compiled on its own so that the ends' extra values take no registers
     // from the inner loop. Locals throughout: nothing the loop stores can
@@ -262,6 +280,11 @@ struct BlurWave {
         const Block b = block;
         const Lefts left = lefts;
         const Starts starts = startSteps;
+        if constexpr (Side == WAVE_MIDDLE && Ops::Ahead) {
+            V in[8];
+            if (t < end) Ops::LoadGroup(rows + t + 1, skew, in);
+            for (; t < end; t += 4) GroupAhead<ToBlack, Packed>(w, b, rows, skew, t, in);
+        }
         for (; t < end; t += 4) Group<ToBlack, Packed, Side>(w, b, rows, skew, t, left, starts);
         state = w;
         return t;

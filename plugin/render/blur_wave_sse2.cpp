@@ -12,7 +12,7 @@ namespace {
 
 struct Sse2 {
     using V = __m128i;
-    enum { Lanes = 8, Lag = 0, Blocks = 0, Apart = 0 };
+    enum { Lanes = 8, Lag = 0, Blocks = 0, Apart = 0, Ahead = 0 };
     using Arith = WaveWords<Sse2>;
     static V Set1(int16_t v) { return _mm_set1_epi16(v); }
     static V Add(V a, V b) { return _mm_add_epi16(a, b); }
