@@ -177,7 +177,8 @@ struct WaveWords {
 // StoreGroupInside, for the groups in which each lane's words lie its own
 // number of words on. Ops whose Apart is set read the edge lanes' rows
 // from the block's copies (WaveEdgeRows) and write row 7 into its copy
-// as well: CopySeventh, from a group's stored words.
+// as well: CopySeventh, from a group's stored words. Ops whose Ahead is
+// set load each middle group's pixels in the group before.
 template <class Ops>
 struct BlurWave {
     using V = typename Ops::V;

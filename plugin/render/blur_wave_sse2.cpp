@@ -10,9 +10,18 @@
 // again. No byte shuffle in SSE2, so words move rather than bytes.
 namespace {
 
+// Loading the next group before storing ran 2-4% faster in 32-bit code,
+// whose eight registers spill the group either way, and 2-7% slower in
+// 64-bit code.
+#if defined(__x86_64__)
+enum { SSE2_AHEAD = 0 };
+#else
+enum { SSE2_AHEAD = 1 };
+#endif
+
 struct Sse2 {
     using V = __m128i;
-    enum { Lanes = 8, Lag = 0, Blocks = 0, Apart = 0, Ahead = 0 };
+    enum { Lanes = 8, Lag = 0, Blocks = 0, Apart = 0, Ahead = SSE2_AHEAD };
     using Arith = WaveWords<Sse2>;
     static V Set1(int16_t v) { return _mm_set1_epi16(v); }
     static V Add(V a, V b) { return _mm_add_epi16(a, b); }
