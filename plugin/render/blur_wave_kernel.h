@@ -178,7 +178,7 @@ struct WaveWords {
 // number of words on. Ops whose Apart is set read the edge lanes' rows
 // from the block's copies (WaveEdgeRows) and write row 7 into its copy
 // as well: CopySeventh, from a group's stored words. Ops whose Ahead is
-// set load each middle group's pixels in the group before.
+// set load each middle group's pixels in the group before (Group).
 template <class Ops>
 struct BlurWave {
     using V = typename Ops::V;
@@ -232,39 +232,24 @@ struct BlurWave {
     // its end the next row's start; what they read reaches no result) but
     // the row below the block, which may be the frame's last, at the
     // block's end. At the block's ends only the words inside each row
-    // change.
-    template <bool ToBlack, bool Packed, int Side>
+    // change. in holds the group's old pixels: loaded here, or (Ahead, in
+    // the middle) by the group before; then this group loads the next
+    // group's into it before it stores, so that the loads and transposes
+    // run while the steps' chain finishes.
+    template <bool ToBlack, bool Packed, int Side, bool Ahead = false>
     static WAVE_INLINE void Group(Wave& w, const Block& b, uint32_t* rows, intptr_t skew,
-                                  int32_t t, const Lefts& left, const Starts& starts) {
+                                  int32_t t, const Lefts& left, const Starts& starts, V* in) {
         uint32_t* const at = rows + t;
-        V in[8];
-        Ops::LoadGroup(at + 1, skew, in);
+        if (!Ahead) Ops::LoadGroup(at + 1, skew, in);
         const Edges e = Ops::template LoadEdges<Side == WAVE_END>(*b.edges, *b.blk, rows, t);
         V out[8];
         StepAt<ToBlack, Packed, Side == WAVE_START, 0>(w, in, b, e, t, left, starts, out);
         StepAt<ToBlack, Packed, Side == WAVE_START, 1>(w, in, b, e, t, left, starts, out);
         StepAt<ToBlack, Packed, Side == WAVE_START, 2>(w, in, b, e, t, left, starts, out);
         StepAt<ToBlack, Packed, Side == WAVE_START, 3>(w, in, b, e, t, left, starts, out);
+        if (Ahead) Ops::LoadGroup(at + 5, skew, in);
         if (Side == WAVE_MIDDLE) Ops::StoreGroup(at, skew, out);
         else Ops::template StoreGroupEdge<Side == WAVE_END>(at, skew, t, b.width, out);
-        if constexpr (Ops::Apart) Ops::CopySeventh(*b.blk, t, out);
-    }
-
-    // A middle group whose old pixels were loaded the group before; it
-    // loads the next group's before it stores, so that the loads and
-    // transposes run while the steps' chain finishes.
-    template <bool ToBlack, bool Packed>
-    static WAVE_INLINE void GroupAhead(Wave& w, const Block& b, uint32_t* rows, intptr_t skew,
-                                       int32_t t, V* in) {
-        uint32_t* const at = rows + t;
-        const Edges e = Ops::template LoadEdges<false>(*b.edges, *b.blk, rows, t);
-        V out[8];
-        Step<ToBlack, Packed, 0>(w, in[0], in[4], b, e, t, out[0], out[4]);
-        Step<ToBlack, Packed, 1>(w, in[1], in[5], b, e, t, out[1], out[5]);
-        Step<ToBlack, Packed, 2>(w, in[2], in[6], b, e, t, out[2], out[6]);
-        Step<ToBlack, Packed, 3>(w, in[3], in[7], b, e, t, out[3], out[7]);
-        Ops::LoadGroup(at + 5, skew, in);
-        Ops::StoreGroup(at, skew, out);
         if constexpr (Ops::Apart) Ops::CopySeventh(*b.blk, t, out);
     }
 
@@ -281,12 +266,11 @@ struct BlurWave {
         const Block b = block;
         const Lefts left = lefts;
         const Starts starts = startSteps;
-        if constexpr (Side == WAVE_MIDDLE && Ops::Ahead) {
-            V in[8];
-            if (t < end) Ops::LoadGroup(rows + t + 1, skew, in);
-            for (; t < end; t += 4) GroupAhead<ToBlack, Packed>(w, b, rows, skew, t, in);
-        }
-        for (; t < end; t += 4) Group<ToBlack, Packed, Side>(w, b, rows, skew, t, left, starts);
+        constexpr bool ahead = Side == WAVE_MIDDLE && Ops::Ahead;
+        V in[8];
+        if (ahead && t < end) Ops::LoadGroup(rows + t + 1, skew, in);
+        for (; t < end; t += 4)
+            Group<ToBlack, Packed, Side, ahead>(w, b, rows, skew, t, left, starts, in);
         state = w;
         return t;
     }
@@ -441,8 +425,10 @@ struct BlurWave {
         int32_t t = 0;
         // Until every lane has reached its row's first pixel.
 #pragma GCC unroll 8
-        for (; t < L + LAG; t += 4)
-            Group<ToBlack, Packed, WAVE_START>(w, b, rows, skew, t, left, starts);
+        for (; t < L + LAG; t += 4) {
+            V in[8];
+            Group<ToBlack, Packed, WAVE_START>(w, b, rows, skew, t, left, starts, in);
+        }
         // In packed rows the word after a row's end is the next row's first
         // pixel, blurred long before the lane gets there, and its old value
         // is the last pixel's right neighbour: it goes back into the frame
