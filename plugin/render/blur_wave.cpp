@@ -7,12 +7,6 @@
 
 namespace {
 
-void MakePlanes(const uint32_t* row, int32_t width, int16_t (*planes)[WAVE_PLANE]) {
-    int16_t* const at[3] = {planes[0] + WAVE_PLANE_BEFORE, planes[1] + WAVE_PLANE_BEFORE,
-                            planes[2] + WAVE_PLANE_BEFORE};
-    MakeWavePlanesSse2(row, width, at);
-}
-
 int32_t ChannelsDiffer(uint32_t a, uint32_t b) { return ((a ^ b) & 0x00FFFFFFu) != 0; }
 
 // A lane's old pixel at column x, as the wave kept it.
@@ -76,7 +70,7 @@ int32_t CachePlaces(intptr_t pitch) {
 // then evict each other (1024 pixels a row ran three times slower) unless
 // the halves lie apart and the edge lanes read copies, which packed rows
 // do. SSE2's eight rows fill a place's eight ways and no more (the rows
-// around the block are planes elsewhere): the wave still ran a fifth
+// around the block are copies elsewhere): the wave still ran a fifth
 // faster than the row lanes.
 bool RowsAlias(intptr_t pitch, int32_t lanes) {
     const int32_t places = CachePlaces(pitch);
@@ -162,19 +156,21 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
         BlurRowsLanes(state, view, lanes, 1 + blk.blocks * lanes, view.height);
         return;
     }
-    // The row above each block and the row below it, one plane per channel.
-    int16_t planes[2][3][WAVE_PLANE];
-    // Only the slack around the row: the lanes before a row's start and
-    // past its end read it, and zeros keep their sums in range.
+    // SSE2: the row above each block and the row below it, complemented.
+    // Only the slack around the row needs setting: the lanes before a
+    // row's start and past its end read it, and what they make reaches no
+    // result.
+    uint32_t edgeRows[2][WAVE_EDGE_ROW];
     if (lanes == WAVE_LANES_SSE2)
-        for (auto& row : planes)
-            for (int16_t* plane : row) {
-                std::memset(plane, 0, WAVE_PLANE_BEFORE * sizeof(int16_t));
-                std::memset(plane + WAVE_PLANE_BEFORE + view.width, 0,
-                            WAVE_PLANE_AFTER * sizeof(int16_t));
-            }
-    blk.up = planes[0][0] + WAVE_PLANE_BEFORE;
-    blk.down = planes[1][0] + WAVE_PLANE_BEFORE;
+        for (uint32_t* row : edgeRows) {
+            std::memset(row, 0, WAVE_EDGE_BEFORE * sizeof(uint32_t));
+            std::memset(row + WAVE_EDGE_BEFORE + view.width, 0,
+                        WAVE_EDGE_AFTER * sizeof(uint32_t));
+        }
+    uint32_t* const up = edgeRows[0] + WAVE_EDGE_BEFORE;
+    uint32_t* const down = edgeRows[1] + WAVE_EDGE_BEFORE;
+    blk.up = up;
+    blk.down = down;
     // Old pixels of one block of packed rows, kept for the repair: made
     // once, as wide as the widest row the wave takes.
     alignas(64) static uint32_t kept[WAVE_MAX_STEPS * WAVE_LANES_AVX2];
@@ -189,8 +185,8 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
         blk.rows = view.pixels + y0 * p;
         // AVX2 takes the rows around the block straight from the frame.
         if (lanes == WAVE_LANES_SSE2) {
-            MakePlanes(blk.rows - p, view.width, planes[0]);
-            MakePlanes(blk.rows + lanes * p, view.width, planes[1]);
+            CopyComplementedSse2(blk.rows - p, view.width, up);
+            CopyComplementedSse2(blk.rows + lanes * p, view.width, down);
         }
         // The word before each row: padding, or in packed rows the row
         // above's last pixel, known only for the first row.

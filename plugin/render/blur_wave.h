@@ -1,10 +1,10 @@
 // The middle rows of the blur as a skewed wavefront: a block of rows, one
-// row per lane (SSE2: a 16-bit lane per channel; AVX2: a whole 32-bit
-// pixel), lane i a column behind lane i - 1 (in AVX2 the high half a few
-// more, where the halves meet). At each step a
-// lane's upper neighbour is what the lane above made the step before and
-// its left neighbour what it made itself, so every lane moves on at once
-// and only whole pixels cross between the rows' layout and the lanes'.
+// row per 32-bit lane holding a whole pixel, lane i a column behind lane
+// i - 1 (in AVX2 the high half a few more, where the halves meet). At each
+// step a lane's upper neighbour is what the lane above made the step
+// before and its left neighbour what it made itself, so every lane moves
+// on at once and only whole pixels cross between the rows' layout and the
+// lanes'.
 #pragma once
 #include <cstdint>
 
@@ -14,13 +14,13 @@
 enum {
     WAVE_LANES_AVX2 = 16,
     WAVE_LANES_SSE2 = 8,
-    // Columns of slack before and after a row in the planes below, for the
-    // lanes that are before the row's start or past its end.
-    WAVE_PLANE_BEFORE = 32,
-    WAVE_PLANE_AFTER = 48,
+    // Columns of slack before and after a row in the SSE2 copies below, for
+    // the lanes that are before the row's start or past its end.
+    WAVE_EDGE_BEFORE = 32,
+    WAVE_EDGE_AFTER = 48,
     // Wider rows take the row-by-row lanes.
     WAVE_MAX_WIDTH = 2048,
-    WAVE_PLANE = WAVE_PLANE_BEFORE + WAVE_MAX_WIDTH + WAVE_PLANE_AFTER,
+    WAVE_EDGE_ROW = WAVE_EDGE_BEFORE + WAVE_MAX_WIDTH + WAVE_EDGE_AFTER,
     // In AVX2 the high half's lanes trail seven columns more than the
     // plain skew: then the row above lane 8 was finished and stored two
     // groups of four steps before, so the edge values of a group can be
@@ -52,11 +52,11 @@ static constexpr int32_t WaveStartStep(int32_t lanes, int32_t lane,
     return lane + (lanes == WAVE_LANES_AVX2 && lane >= 8 ? lag : 0);
 }
 
-// Where a step's old pixel of a lane lies among the step's kept pixels: in
-// AVX2 as the step's two vectors hold them, lanes 0-3 and 8-11 and then
-// 4-7 and 12-15; in SSE2 lanes 0-3 and then 4-7.
+// Where a step's old pixel of a lane lies among the step's kept pixels, as
+// the step's two vectors hold them: in AVX2 lanes 0-3 and 8-11 and then
+// 4-7 and 12-15; in SSE2 the even lanes and then the odd ones.
 static inline int32_t WaveSlot(int32_t lanes, int32_t lane) {
-    if (lanes != WAVE_LANES_AVX2) return lane;
+    if (lanes != WAVE_LANES_AVX2) return lane >> 1 | (lane & 1) << 2;
     return (lane & 3) | (lane & 8) >> 1 | (lane & 4) << 1;
 }
 
@@ -82,10 +82,9 @@ struct WaveBlock {
     // (the lanes go on from one block's rows to the next's); else 1.
     int32_t blocks;
     // SSE2 only: the row above the block (already blurred) and the row
-    // below it (still old) as 16-bit planes indexed by column: blue here,
-    // green WAVE_PLANE words on, red 2 * WAVE_PLANE.
-    const int16_t* up;
-    const int16_t* down;
+    // below it (still old), complemented, indexed by column, with slack.
+    const uint32_t* up;
+    const uint32_t* down;
     // Each row's left neighbour at its first pixel.
     uint32_t left[16];
     // Packed rows (pitch == width): each row's first pixel reads the row
@@ -108,8 +107,8 @@ struct WaveBlock {
 // Sixteen rows (AVX2, times block.blocks) or eight (SSE2) from block.rows on.
 void BlurWaveAvx2(const WaveBlock& block);
 void BlurWaveSse2(const WaveBlock& block);
-// A row's blue, green and red as 16-bit planes.
-void MakeWavePlanesSse2(const uint32_t* row, int32_t width, int16_t* const* planes);
+// A row's pixels complemented, for the SSE2 wave's edges.
+void CopyComplementedSse2(const uint32_t* row, int32_t width, uint32_t* to);
 
 // A block over the frame's rows from its first on, with the rule's fade;
 // the rest is left empty for the driver (or a test) to fill in.

@@ -47,126 +47,12 @@ struct KeepsOld<KeepingOld<Ops>> {
     enum { value = 1 };
 };
 
-// The 16-bit arithmetic: a step's lanes as one vector per channel, the
-// kernel's sum and its fold in 16 bits, byte 3 carried apart. Ops
-// supplies: V; Lanes; Set1, Add, Sub, SubSat (unsigned), Min, Max, Or,
-// Sll2, Srl3, Slli8, UnpackLo16, UnpackHi16, LoadLanes, CmpEq, Blend;
-// Split (a step's two vectors from LoadGroup to a 16-bit vector per
-// channel and byte 3 in the high byte); FromBelow and FromAbove (every
-// lane's neighbour's value, the edge lanes' from the group's Edges).
-template <class Ops>
-struct WaveWords {
-    using V = typename Ops::V;
-    using Edges = typename Ops::Edges;
-    enum { L = Ops::Lanes };
-
-    struct Channels {
-        V b, g, r;
-    };
-    // Each lane's left neighbour at its row's first pixel.
-    using Lefts = Channels;
-    // The step at which each lane works its row's first pixel, and the
-    // lanes that do at one step.
-    using Starts = V;
-    using Mask = V;
-    struct Fold {
-        V step, minusStep, top[3];
-    };
-    struct State {
-        Channels now;  // every lane's old pixel at this step
-        V byte3;       // its byte 3, in the high byte of each lane
-        Channels made; // every lane's result of the step before
-    };
-
-    template <bool ToBlack>
-    static Fold MakeFold(const WaveBlock& blk) {
-        Fold f;
-        f.step = Ops::Set1(ToBlack ? blk.step : static_cast<int16_t>(blk.step << 3));
-        f.minusStep = Ops::Set1(static_cast<int16_t>(-(blk.step << 3)));
-        for (int c = 0; c < 3; ++c) f.top[c] = Ops::Set1(blk.top[c]);
-        return f;
-    }
-    // From one word per lane.
-    static Lefts MakeLefts(const uint32_t* words) {
-        alignas(32) int16_t c[3][L];
-        for (int k = 0; k < L; ++k)
-            for (int ch = 0; ch < 3; ++ch)
-                c[ch][k] = static_cast<int16_t>(PixelChannel(words[k], ch));
-        return Channels{Ops::LoadLanes(c[0]), Ops::LoadLanes(c[1]), Ops::LoadLanes(c[2])};
-    }
-    // Each lane's start step plus `plus`.
-    static Starts MakeStarts(int32_t plus) {
-        alignas(32) int16_t start[L];
-        for (int i = 0; i < L; ++i)
-            start[i] = static_cast<int16_t>(WaveStartStep(L, i, Ops::Lag) + plus);
-        return Ops::LoadLanes(start);
-    }
-    static WAVE_INLINE Mask StartingAt(const Starts& starts, int32_t s) {
-        return Ops::CmpEq(starts, Ops::Set1(static_cast<int16_t>(s)));
-    }
-    static WAVE_INLINE void HoldWhere(State& w, const Lefts& left, const Mask& m) {
-        w.made.b = Ops::Blend(w.made.b, left.b, m);
-        w.made.g = Ops::Blend(w.made.g, left.g, m);
-        w.made.r = Ops::Blend(w.made.r, left.r, m);
-    }
-
-    // A step's pixels as one 16-bit vector of lanes per channel; byte3 gets
-    // each lane's byte 3 in its high byte.
-    static WAVE_INLINE Channels Part(V lo, V hi, V& byte3) {
-        Channels c;
-        Ops::Split(lo, hi, c.b, c.g, c.r, byte3);
-        return c;
-    }
-    // The wave before step 0: lo and hi the old pixels at it.
-    static WAVE_INLINE void Begin(State& w, V lo, V hi, const Lefts& left) {
-        w.now = Part(lo, hi, w.byte3);
-        w.made = left;
-    }
-
-    // median(S - 8s, 8a + 7, S + 8s) >> 3, toward black (S >> 3) - s.
-    template <bool ToBlack>
-    static WAVE_INLINE V Fade(V sum, const Fold& f, int c) {
-        if (ToBlack) return Ops::SubSat(Ops::Srl3(sum), f.step);
-        const V e = Ops::Min(Ops::Max(Ops::Sub(f.top[c], sum), f.minusStep), f.step);
-        return Ops::Srl3(Ops::Add(sum, e));
-    }
-
-    // One channel of the group's step J: made moves on from its left
-    // neighbour (made itself) and its upper one (the lane above's made); now
-    // and next are the old values at this step and the next, next in the
-    // lane below the lower neighbour.
-    template <bool ToBlack, int J, int C>
-    static WAVE_INLINE V Channel(V now, V next, V made, const Fold& f, const Edges& e) {
-        const V old = Ops::Add(Ops::Add(Ops::Sll2(now), next),
-                               Ops::template FromBelow<J, C>(next, e));
-        return Fade<ToBlack>(
-            Ops::Add(Ops::Add(old, made), Ops::template FromAbove<J, C>(made, e)), f, C);
-    }
-
-    // The group's step J: the new pixels come out in the layout the old
-    // came in.
-    template <bool ToBlack, int J>
-    static WAVE_INLINE void Step(State& w, V nextLo, V nextHi, const Fold& f, const Edges& e,
-                                 V& outLo, V& outHi) {
-        V nextByte3;
-        const Channels next = Part(nextLo, nextHi, nextByte3);
-        w.made.b = Channel<ToBlack, J, 0>(w.now.b, next.b, w.made.b, f, e);
-        w.made.g = Channel<ToBlack, J, 1>(w.now.g, next.g, w.made.g, f, e);
-        w.made.r = Channel<ToBlack, J, 2>(w.now.r, next.r, w.made.r, f, e);
-        const V blueGreen = Ops::Or(w.made.b, Ops::Slli8(w.made.g));
-        const V redByte3 = Ops::Or(w.made.r, w.byte3);
-        outLo = Ops::UnpackLo16(blueGreen, redByte3);
-        outHi = Ops::UnpackHi16(blueGreen, redByte3);
-        w.now = next;
-        w.byte3 = nextByte3;
-    }
-};
-
 // Ops supplies: V; Lanes (rows a block); Lag (how many columns more the
 // lanes of the high half trail, 0 with one half); Arith (the per-step
 // state and arithmetic: Lefts, Starts, Mask, Fold, State, MakeFold,
-// MakeLefts, MakeStarts, StartingAt, HoldWhere, Begin and Step, as
-// WaveWords has them); the 32- and 64-bit UnpackLo and UnpackHi; Edges
+// MakeLefts, MakeStarts, StartingAt, HoldWhere, Begin and Step, as the
+// byte arithmetic of each instruction set has them); the 32- and 64-bit
+// UnpackLo and UnpackHi; Edges
 // and LoadEdges (a group's values for the lanes at the halves' edges,
 // which may make the next group's in an EdgeStore, the first made by
 // StartEdges);
