@@ -37,9 +37,9 @@ struct Sse2 {
     static constexpr int LaneOf(int k) { return k < 4 ? 2 * k : 2 * k - 7; }
 
     // The step's pixels as they came.
-    static void KeepOld(uint32_t* kept, V even, V odd) {
-        Store(kept, even);
-        Store(kept + 4, odd);
+    static void KeepOld(uint32_t* kept, V lo, V hi) {
+        Store(kept, lo);
+        Store(kept + 4, hi);
     }
 
     // The copies are made before the block: nothing to store per group.
@@ -77,7 +77,7 @@ struct Sse2 {
             const V offset = _mm_setr_epi32(-lane, 1 - lane, 2 - lane, 3 - lane);
             const V inside = AtEnd ? _mm_cmpgt_epi32(bound, offset) : _mm_cmpgt_epi32(offset, bound);
             uint32_t* const row = at + lane * skew;
-            Store(row, Arith::Blend(Load(row), out[k], inside));
+            Store(row, Sse2Bytes::Blend(Load(row), out[k], inside));
         }
     }
 };
