@@ -17,7 +17,7 @@
 namespace {
 
 // B supplies: V; Lanes; Lag (as WaveStartStep takes it); Set8 and Set32
-// (every byte, every word); Xor, And, Avg (unsigned, rounding up), Sub8,
+// (every byte, every word); Xor, Or, And, Avg (unsigned, rounding up), Sub8,
 // AddSat8, SubSat8, Min8 and Max8 (unsigned); Equal32; Blend (b where the
 // mask is set, else a); Load (unaligned).
 template <class B>
@@ -46,13 +46,17 @@ struct WaveBytesOf {
         return Pair{B::Load(slots), B::Load(slots + L / 2)};
     }
 
+    // The step in byte 3 is 255, so every result's byte 3 saturates to 255
+    // (the background's is 255 as well): Out can then put the old pixel's
+    // byte 3 back with one Or.
     template <bool ToBlack>
     static Fold MakeFold(const WaveBlock& blk) {
         // top is 8a + 7 for background channel a.
         const uint32_t a = static_cast<uint32_t>(blk.top[0] >> 3) |
                            static_cast<uint32_t>(blk.top[1] >> 3) << 8 |
                            static_cast<uint32_t>(blk.top[2] >> 3) << 16;
-        return Fold{B::Set8(static_cast<char>(blk.step)), B::Set32(static_cast<int32_t>(~a))};
+        const uint32_t step = static_cast<uint32_t>(blk.step) * 0x010101u | 0xFF000000u;
+        return Fold{B::Set32(static_cast<int32_t>(step)), B::Set32(static_cast<int32_t>(~a))};
     }
     static Lefts MakeLefts(const uint32_t* words) {
         alignas(32) uint32_t slots[L];
@@ -94,6 +98,12 @@ struct WaveBytesOf {
         const V up = B::AddSat8(m, f.step);
         if (ToBlack) return up;
         return B::Min8(up, B::Max8(f.background, B::SubSat8(m, f.step)));
+    }
+    // The new pixel as the frame holds it, with the old one's byte 3: made
+    // comes from Fade, so its byte 3 is 255 and the complemented old byte 3
+    // of now flips back with the rest.
+    static WAVE_BYTES_INLINE V Out(V made, V now) {
+        return B::Xor(made, B::Or(now, B::Set32(0x00FFFFFF)));
     }
 };
 

@@ -16,6 +16,7 @@ struct Avx2Bytes {
     enum { Lanes = WAVE_LANES_AVX2, Lag = LagT };
     static V Set8(char v) { return _mm256_set1_epi8(v); }
     static V Set32(int32_t v) { return _mm256_set1_epi32(v); }
+    static V Or(V a, V b) { return _mm256_or_si256(a, b); }
     static V Xor(V a, V b) { return _mm256_xor_si256(a, b); }
     static V And(V a, V b) { return _mm256_and_si256(a, b); }
     static V Avg(V a, V b) { return _mm256_avg_epu8(a, b); }
@@ -64,7 +65,8 @@ struct WaveBytes : WaveBytesOf<Avx2Bytes<Lag>> {
         return _mm256_loadu_si256(reinterpret_cast<const V*>(e.at + word + J));
     }
 
-    // The new pixel with the old one's byte 3, as the frame holds it.
+    // The new pixel with the old one's byte 3, as the frame holds it: one
+    // blend ran faster here than the Or of the shared arithmetic.
     static WAVE_BYTES_INLINE V Out(V made, V now) {
         const V byte3 = _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u));
         return Flip(_mm256_blendv_epi8(made, now, byte3));

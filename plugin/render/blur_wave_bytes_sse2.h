@@ -18,6 +18,7 @@ struct Sse2Bytes {
     enum { Lanes = WAVE_LANES_SSE2, Lag = 0 };
     static V Set8(char v) { return _mm_set1_epi8(v); }
     static V Set32(int32_t v) { return _mm_set1_epi32(v); }
+    static V Or(V a, V b) { return _mm_or_si128(a, b); }
     static V Xor(V a, V b) { return _mm_xor_si128(a, b); }
     static V And(V a, V b) { return _mm_and_si128(a, b); }
     static V Avg(V a, V b) { return _mm_avg_epu8(a, b); }
@@ -43,13 +44,6 @@ struct WaveBytesSse2 : WaveBytesOf<Sse2Bytes> {
         const uint32_t* down;  // the same, for lane 7's column
     };
 
-    // The new pixel with the old one's byte 3, both taken back from their
-    // complements by the masks.
-    static WAVE_BYTES_INLINE V Out(V made, V now) {
-        return _mm_or_si128(_mm_andnot_si128(made, _mm_set1_epi32(0x00FFFFFF)),
-                            _mm_andnot_si128(now, _mm_set1_epi32(static_cast<int32_t>(0xFF000000u))));
-    }
-
     // The group's step J. Even lanes take their lower neighbours from hi
     // and their upper ones from it a word on (lane 0's from the row above);
     // odd lanes their upper ones from lo and their lower ones from it a
@@ -64,8 +58,8 @@ struct WaveBytesSse2 : WaveBytesOf<Sse2Bytes> {
         const V uLo = _mm_or_si128(_mm_slli_si128(w.made.hi, 4), above);
         const V madeLo = Fade<ToBlack>(Mean(w.now.lo, rLo, rHi, w.made.lo, uLo), f);
         const V madeHi = Fade<ToBlack>(Mean(w.now.hi, rHi, dHi, w.made.hi, w.made.lo), f);
-        outLo = Out(madeLo, w.now.lo);
-        outHi = Out(madeHi, w.now.hi);
+        outLo = Base::Out(madeLo, w.now.lo);
+        outHi = Base::Out(madeHi, w.now.hi);
         w.now = Pair{rLo, rHi};
         w.made = Pair{madeLo, madeHi};
     }
