@@ -17,7 +17,8 @@ namespace {
 template <int LagT, bool ApartT>
 struct Avx2 {
     using V = __m256i;
-    enum { Lanes = 16, Lag = LagT, Blocks = !ApartT, Apart = ApartT, Ahead = 1 };
+    // Remake: 1-3% faster natively and up to 4% in 32-bit code.
+    enum { Lanes = 16, Lag = LagT, Blocks = !ApartT, Apart = ApartT, Ahead = 1, Remake = 1 };
     using Arith = WaveBytes<LagT>;
     using EdgeStore = typename Arith::EdgeStore;
     using Edges = typename Arith::Edges;

@@ -64,7 +64,8 @@ struct KeepsOld<KeepingOld<Ops>> {
 // number of words on. Ops whose Apart is set read the edge lanes' rows
 // from the block's copies (WaveEdgeRows) and write row 7 into its copy
 // as well: CopySeventh, from a group's stored words. Ops whose Ahead is
-// set load each middle group's pixels in the group before (Group).
+// set load each middle group's pixels in the group before, and Ops whose
+// Remake is set work out the rows' offsets in every group (Group).
 template <class Ops>
 struct BlurWave {
     using V = typename Ops::V;
@@ -125,6 +126,10 @@ struct BlurWave {
     template <bool ToBlack, bool Packed, int Side, bool Ahead = false>
     static WAVE_INLINE void Group(Wave& w, const Block& b, uint32_t* rows, intptr_t skew,
                                   int32_t t, const Lefts& left, const Starts& starts, V* in) {
+        // Hidden from the compiler, the skew makes it work out each row's
+        // offset again in every group instead of holding one pointer per
+        // row, which spill (Ops::Remake).
+        if constexpr (Ops::Remake) asm("" : "+r"(skew));
         uint32_t* const at = rows + t;
         if (!Ahead) Ops::LoadGroup(at + 1, skew, in);
         const Edges e = Ops::template LoadEdges<Side == WAVE_END>(*b.edges, *b.blk, rows, t);

@@ -13,16 +13,17 @@ namespace {
 
 // Loading the next group before storing ran up to 3% faster in 32-bit
 // code, whose eight registers spill the group either way, and 5-10%
-// slower in 64-bit code.
+// slower in 64-bit code. Working out the rows' offsets in every group ran
+// 3-8% faster in 32-bit code and 1-3% slower in 64-bit code.
 #if defined(__x86_64__)
-enum { SSE2_AHEAD = 0 };
+enum { SSE2_AHEAD = 0, SSE2_REMAKE = 0 };
 #else
-enum { SSE2_AHEAD = 1 };
+enum { SSE2_AHEAD = 1, SSE2_REMAKE = 1 };
 #endif
 
 struct Sse2 {
     using V = __m128i;
-    enum { Lanes = 8, Lag = 0, Blocks = 0, Apart = 0, Ahead = SSE2_AHEAD };
+    enum { Lanes = 8, Lag = 0, Blocks = 0, Apart = 0, Ahead = SSE2_AHEAD, Remake = SSE2_REMAKE };
     using Arith = WaveBytesSse2;
     using Edges = Arith::Edges;
     static V UnpackLo32(V a, V b) { return _mm_unpacklo_epi32(a, b); }
