@@ -44,6 +44,23 @@ struct WaveBytesSse2 : WaveBytesOf<Sse2Bytes> {
         const uint32_t* down;  // the same, for lane 7's column
     };
 
+    // [lo 1, lo 2, lo 3, the row below]: the odd lanes' lower neighbours.
+    // In 64-bit code two shuffles ran 1-3% faster than the shifts; in
+    // 32-bit code 3% slower.
+    template <int J>
+    static WAVE_BYTES_INLINE V Below(V lo, const Edges& e) {
+#if defined(__x86_64__)
+        const __m128 words = _mm_castsi128_ps(lo);
+        const __m128 below = _mm_load_ss(reinterpret_cast<const float*>(e.down + J));
+        // lo 3 twice, then the pixel below twice; then lo 1 and 2 before them.
+        const __m128 ends = _mm_shuffle_ps(words, below, _MM_SHUFFLE(0, 0, 3, 3));
+        return _mm_castps_si128(_mm_shuffle_ps(words, ends, _MM_SHUFFLE(2, 0, 2, 1)));
+#else
+        const V below = _mm_slli_si128(_mm_cvtsi32_si128(static_cast<int32_t>(e.down[J])), 12);
+        return _mm_or_si128(_mm_srli_si128(lo, 4), below);
+#endif
+    }
+
     // The group's step J. Even lanes take their lower neighbours from hi
     // and their upper ones from it a word on (lane 0's from the row above);
     // odd lanes their upper ones from lo and their lower ones from it a
@@ -52,8 +69,7 @@ struct WaveBytesSse2 : WaveBytesOf<Sse2Bytes> {
     static WAVE_BYTES_INLINE void Step(State& w, V nextLo, V nextHi, const Fold& f,
                                        const Edges& e, V& outLo, V& outHi) {
         const V rLo = Flip(nextLo), rHi = Flip(nextHi);
-        const V below = _mm_slli_si128(_mm_cvtsi32_si128(static_cast<int32_t>(e.down[J])), 12);
-        const V dHi = _mm_or_si128(_mm_srli_si128(rLo, 4), below);
+        const V dHi = Below<J>(rLo, e);
         const V above = _mm_cvtsi32_si128(static_cast<int32_t>(e.up[J]));
         const V uLo = _mm_or_si128(_mm_slli_si128(w.made.hi, 4), above);
         const V madeLo = Fade<ToBlack>(Mean(w.now.lo, rLo, rHi, w.made.lo, uLo), f);
