@@ -33,7 +33,7 @@ struct WaveBytesOf {
     using Starts = Pair;  // 32-bit steps
     using Mask = Pair;
     struct Fold {
-        V step;        // the fade's step in every byte
+        V step;        // the fade's step in bytes 0-2, 255 in byte 3
         V background;  // complemented, per channel byte
     };
     struct State {
