@@ -1,6 +1,7 @@
 #include "render/blur_wave.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "render/blur_paths.h"
 #include "render/blur_wave_guess.h"
@@ -89,21 +90,47 @@ bool WaveFits(FrameView view, int32_t lanes) {
            view.height >= 2 + lanes && (!RowsAlias(view.pitch, lanes) || AliasingFits(view, lanes));
 }
 
+// The first word from `from` on (at most 1023 words on) whose place in
+// the cache lies half of the frame rows' distance apart (2 KB when every
+// row starts at one place, 1 KB at two) from the frame's column 0.
+uint32_t* HalfApart(uint32_t* from, FrameView view) {
+    const uintptr_t want = reinterpret_cast<uintptr_t>(view.pixels) +
+                           static_cast<uintptr_t>(2048 / CachePlaces(view.pitch));
+    return from + ((want - reinterpret_cast<uintptr_t>(from)) & 4095u) / 4;
+}
+
 // The copies of the edge lanes' rows, for every frame that needs them:
-// each row's column 0 lies half of the frame rows' distance apart in the
-// cache (2 KB when every row starts at one place, 1 KB at two) from the
-// frame's.
+// each row's column 0 lies half apart from the frame's.
 WaveEdgeRows ApartRows(FrameView view) {
     static_assert(WAVE_APART_ROW % 1024 == 0 &&
                       2 * WAVE_APART_BEFORE + WAVE_MAX_WIDTH <= WAVE_APART_ROW,
                   "every copy at the same place in the cache, with slack around its row");
     alignas(64) static uint32_t rows[4 * WAVE_APART_ROW + 1024];
-    const uintptr_t want = reinterpret_cast<uintptr_t>(view.pixels) +
-                           static_cast<uintptr_t>(2048 / CachePlaces(view.pitch));
-    const uintptr_t from = reinterpret_cast<uintptr_t>(rows + WAVE_APART_BEFORE);
-    uint32_t* const first = rows + WAVE_APART_BEFORE + ((want - from) & 4095u) / 4;
+    uint32_t* const first = HalfApart(rows + WAVE_APART_BEFORE, view);
     return WaveEdgeRows{first, first + WAVE_APART_ROW, first + 2 * WAVE_APART_ROW,
                         first + 3 * WAVE_APART_ROW};
+}
+
+// SSE2's complemented copies of the rows above and below each block,
+// placed as the AVX2 copies are: the row above half apart from the
+// frame's rows, the row below 1 KB on from it in the cache. On the stack
+// they lay wherever the stack did, and where every row starts at one
+// place in the cache (pitch 1024) the eight rows fill their sets' ways:
+// there the blur ran 2-5% slower.
+struct EdgeCopies {
+    uint32_t* up;
+    uint32_t* down;
+};
+EdgeCopies PlacedEdgeRows(FrameView view) {
+    // Words from the row above's column 0 to the row below's: past the
+    // row above and its slack, and a whole number of 4 KB and 1 KB on.
+    enum { DOWN_AT = ((WAVE_EDGE_ROW * 4 + 4095) / 4096 * 4096 + 1024) / 4 };
+    static_assert(DOWN_AT >= WAVE_MAX_WIDTH + WAVE_EDGE_AFTER + WAVE_EDGE_BEFORE,
+                  "the two copies with their slack never overlap");
+    alignas(64) static uint32_t rows[WAVE_EDGE_BEFORE + 1024 + DOWN_AT + WAVE_MAX_WIDTH +
+                                     WAVE_EDGE_AFTER];
+    uint32_t* const up = HalfApart(rows + WAVE_EDGE_BEFORE, view);
+    return EdgeCopies{up, up + DOWN_AT};
 }
 
 // The rows around a block the edge lanes read, as they are before it: the
@@ -160,15 +187,15 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
     // Only the slack around the row needs setting: the lanes before a
     // row's start and past its end read it, and what they make reaches no
     // result.
-    uint32_t edgeRows[2][WAVE_EDGE_ROW];
+    const EdgeCopies edges =
+        lanes == WAVE_LANES_SSE2 ? PlacedEdgeRows(view) : EdgeCopies{nullptr, nullptr};
     if (lanes == WAVE_LANES_SSE2)
-        for (uint32_t* row : edgeRows) {
-            std::memset(row, 0, WAVE_EDGE_BEFORE * sizeof(uint32_t));
-            std::memset(row + WAVE_EDGE_BEFORE + view.width, 0,
-                        WAVE_EDGE_AFTER * sizeof(uint32_t));
+        for (uint32_t* const row : {edges.up, edges.down}) {
+            std::memset(row - WAVE_EDGE_BEFORE, 0, WAVE_EDGE_BEFORE * sizeof(uint32_t));
+            std::memset(row + view.width, 0, WAVE_EDGE_AFTER * sizeof(uint32_t));
         }
-    uint32_t* const up = edgeRows[0] + WAVE_EDGE_BEFORE;
-    uint32_t* const down = edgeRows[1] + WAVE_EDGE_BEFORE;
+    uint32_t* const up = edges.up;
+    uint32_t* const down = edges.down;
     blk.up = up;
     blk.down = down;
     // Old pixels of one block of packed rows, kept for the repair: made
