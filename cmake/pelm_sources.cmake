@@ -26,7 +26,7 @@ function(pelm_simd_flags)
       # two-operand code GCC's default order leaves many register copies.
       # Renaming registers after allocation, and in 64-bit code (sixteen
       # registers) scheduling before it with an eye on pressure, cut them:
-      # 6-10% faster natively, 2-4% in 32-bit code, where that scheduling
+      # 5-10% faster natively, 2-4% in 32-bit code, where that scheduling
       # gained nothing. The AVX2 wave ran slower with either.
       set(opts -frename-registers)
       if(CMAKE_SIZEOF_VOID_P EQUAL 8)
