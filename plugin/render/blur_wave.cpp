@@ -187,17 +187,16 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
     // Only the slack around the row needs setting: the lanes before a
     // row's start and past its end read it, and what they make reaches no
     // result.
-    const EdgeCopies edges =
-        lanes == WAVE_LANES_SSE2 ? PlacedEdgeRows(view) : EdgeCopies{nullptr, nullptr};
-    if (lanes == WAVE_LANES_SSE2)
+    EdgeCopies edges{nullptr, nullptr};
+    if (lanes == WAVE_LANES_SSE2) {
+        edges = PlacedEdgeRows(view);
         for (uint32_t* const row : {edges.up, edges.down}) {
             std::memset(row - WAVE_EDGE_BEFORE, 0, WAVE_EDGE_BEFORE * sizeof(uint32_t));
             std::memset(row + view.width, 0, WAVE_EDGE_AFTER * sizeof(uint32_t));
         }
-    uint32_t* const up = edges.up;
-    uint32_t* const down = edges.down;
-    blk.up = up;
-    blk.down = down;
+    }
+    blk.up = edges.up;
+    blk.down = edges.down;
     // Old pixels of one block of packed rows, kept for the repair: made
     // once, as wide as the widest row the wave takes.
     alignas(64) static uint32_t kept[WAVE_MAX_STEPS * WAVE_LANES_AVX2];
@@ -212,8 +211,8 @@ void BlurFrameWave(const RenderState& state, FrameView view, int32_t lanes) {
         blk.rows = view.pixels + y0 * p;
         // AVX2 takes the rows around the block straight from the frame.
         if (lanes == WAVE_LANES_SSE2) {
-            CopyComplementedSse2(blk.rows - p, view.width, up);
-            CopyComplementedSse2(blk.rows + lanes * p, view.width, down);
+            CopyComplementedSse2(blk.rows - p, view.width, edges.up);
+            CopyComplementedSse2(blk.rows + lanes * p, view.width, edges.down);
         }
         // The word before each row: padding, or in packed rows the row
         // above's last pixel, known only for the first row.
