@@ -49,7 +49,6 @@ struct WaveBytesOf {
     // The step in byte 3 is 255, so every result's byte 3 saturates to 255
     // (the background's is 255 as well): Out can then put the old pixel's
     // byte 3 back with one Or.
-    template <bool ToBlack>
     static Fold MakeFold(const WaveBlock& blk) {
         // top is 8a + 7 for background channel a.
         const uint32_t a = static_cast<uint32_t>(blk.top[0] >> 3) |

@@ -298,7 +298,7 @@ struct BlurWave {
         b.edges = &edges;
         b.kept = blk.kept;
         b.width = blk.width;
-        b.f = A::template MakeFold<ToBlack>(blk);
+        b.f = A::MakeFold(blk);
         const Starts starts = A::MakeStarts(0);
         const Lefts left = A::MakeLefts(blk.left);
         uint32_t* rows = blk.rows;
